@@ -1,0 +1,18 @@
+// Where the program's own files live: the data and help directories are found relative
+// to the running program, beside it in the build tree (bin/data) or under
+// ../share/quentaro when installed.
+#pragma once
+
+#include <string>
+
+namespace quentaro {
+
+// Directory of the running program, with a trailing '/'.
+std::string ProgramDirectory();
+// The data directory with a trailing '/': <program dir>/data/ when it exists, else
+// <program dir>/../share/quentaro/data/. QUENTARO_DATA_DIR in the environment overrides both.
+std::string DataDirectory();
+// The same rule for the compiled help (help/ beside the program, or share/quentaro/help).
+std::string HelpDirectory();
+
+} // namespace quentaro

@@ -1,0 +1,48 @@
+#include "Cli.h"
+
+#include <cstring>
+#include <functional>
+
+#include "model/UserPrompt.h"
+
+namespace quentaro::cli {
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* synopsis;
+    int (*run)(CliContext&);
+};
+
+const Command kCommands[] = {
+    {"check", "check FILE            load and validate a settings file", CheckCommand},
+};
+
+void PrintUsage(std::FILE* err) {
+    std::fputs("usage: quentaro-cli COMMAND [ARGUMENTS]\n\ncommands:\n", err);
+    for (const auto& command : kCommands)
+        std::fprintf(err, "  %s\n", command.synopsis);
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
+        PrintUsage(err);
+        return args.empty() ? kExitUsage : kExitOk;
+    }
+    for (const auto& command : kCommands) {
+        if (args[0] != command.name)
+            continue;
+        StreamPrompt prompt(err, true);
+        ScopedPrompt scope(prompt);
+        CliContext context{{args.begin() + 1, args.end()}, out, err};
+        return command.run(context);
+    }
+    std::fprintf(err, "quentaro-cli: unknown command '%s'\n", args[0].c_str());
+    PrintUsage(err);
+    return kExitUsage;
+}
+
+} // namespace quentaro::cli

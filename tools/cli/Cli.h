@@ -1,0 +1,29 @@
+// quentaro-cli: the editor's file, report and serial operations for scripts.
+// Every command's messages go to the error stream as "caption: text"; results go to the
+// output stream. Exit status: 0 done, 1 failed, 2 usage error.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quentaro::cli {
+
+struct CliContext {
+    std::vector<std::string> args; // the command's own arguments, after its name
+    std::FILE* out;
+    std::FILE* err;
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// Runs one command line (arguments after the program name).
+int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+// Commands, one per source file.
+int CheckCommand(CliContext& context);
+
+
+} // namespace quentaro::cli
