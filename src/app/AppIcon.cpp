@@ -3,10 +3,16 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+// The pictures are built into the library; a static library needs its resources named.
+static void InitResources() {
+    Q_INIT_RESOURCE(quentaro);
+}
+
 namespace quentaro {
 
 namespace {
 QPixmap Render(const QString& resource, QSize size) {
+    InitResources();
     QSvgRenderer renderer(resource);
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
@@ -29,6 +35,7 @@ QIcon AppIcon() {
 }
 
 QPixmap AboutPicture(int width) {
+    InitResources();
     QSvgRenderer renderer(QStringLiteral(":/quentaro/about.svg"));
     const QSize natural = renderer.defaultSize().isValid() ? renderer.defaultSize() : QSize(4, 1);
     const int height = width * natural.height() / natural.width();

@@ -646,8 +646,9 @@ void CMainSheet::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    if (event->spontaneous()) {
-        // Closed from the title bar, the window menu or the window manager's close key.
+    if (!mClosingByRequest) {
+        // Closed from the title bar, the window menu, the window manager's close key or by
+        // anyone else: nothing is lost without a question.
         SaveWindowPosition(this);
         if (!ApplyPages() || QuerySaveChanges() == QuerySaveResult::Cancelled) {
             event->ignore();
@@ -659,6 +660,12 @@ void CMainSheet::closeEvent(QCloseEvent* event) {
         SaveWindowPosition(this);
     mEnded = true;
     event->accept();
+}
+
+void CMainSheet::CloseRequest() {
+    mClosingByRequest = true;
+    close();
+    mClosingByRequest = false;
 }
 
 bool CMainSheet::QueryEndSession() {

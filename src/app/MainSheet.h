@@ -107,6 +107,9 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
     void OnExit();
+    // Closes the window without questions, storing its position when it remembers it (the
+    // end of a silent clock setting, or another part of the program that must close it).
+    void CloseRequest();
     // The desktop session is ending: true lets it go on.
     bool QueryEndSession();
 
@@ -193,6 +196,7 @@ private:
     bool mSwitchingTabs = false;
     bool mEnded = false;
     bool mSessionEnding = false;
+    bool mClosingByRequest = false;
     SettingsImage mSessionImage{}; // the image when the user agreed to end the session
     int mExitStatus = 0;
     HelpIdMap mHelpIdMap;

@@ -52,6 +52,7 @@ bool PrepareUserCollection(const QString& installed, const QString& user) {
     }
     // The documentation must be registered from where it is installed now.
     QHelpEngineCore engine(user);
+    engine.setReadOnly(false);
     if (!engine.setupData())
         return false;
     const QString documentation = source.absolutePath() + QStringLiteral("/quentaro.qch");
@@ -84,6 +85,8 @@ CHelpWindow::CHelpWindow(const QString& installedCollection, QWidget* parent)
     const QString user = UserCollectionPath();
     mReady = PrepareUserCollection(installedCollection, user);
     mEngine = new QHelpEngine(user, this);
+    // Read-write: the search index and the registration live in the user's copy.
+    mEngine->setReadOnly(false);
     if (mReady)
         mReady = mEngine->setupData();
 

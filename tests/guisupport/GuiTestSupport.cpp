@@ -4,6 +4,7 @@
 #include "model/RecordStore.h"
 
 #include <QDir>
+#include <QSettings>
 #include <fstream>
 #include <iterator>
 
@@ -11,7 +12,8 @@ namespace quentaro::test {
 
 MsgAnswer QtScriptedPrompt::ShowMessage(const Message& message) {
     messages.push_back(message);
-    if (!answers.empty()) {
+    // A box with only OK asks nothing: it takes no scripted answer.
+    if (message.buttons != MsgButtons::Ok && !answers.empty()) {
         const MsgAnswer answer = answers.front();
         answers.pop_front();
         return answer;
@@ -43,6 +45,10 @@ TestEnvironment::TestEnvironment() {
     QDir(mDir.path()).mkpath(QStringLiteral("config"));
     QDir(mDir.path()).mkpath(QStringLiteral("cache"));
     qputenv("XDG_CONFIG_HOME", Path(QStringLiteral("config")).toLocal8Bit());
+    // QSettings settles its directory once per process: point it at this test's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       Path(QStringLiteral("config")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path(QStringLiteral("config")));
     qputenv("XDG_CACHE_HOME", Path(QStringLiteral("cache")).toLocal8Bit());
 }
 
@@ -76,6 +82,24 @@ bool WriteSettings(const std::string& path, const SettingsImage& image,
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace quentaro::test
+
+#include "app/MainSheet.h"
+
+namespace quentaro::test {
+
+std::unique_ptr<CMainSheet> StartSheet(StartupOptions options, const std::string& defaultFile,
+                                       bool* started) {
+    if (options.mDefaultFile.empty())
+        options.mDefaultFile = defaultFile;
+    auto sheet = std::make_unique<CMainSheet>();
+    sheet->ApplyStartupOptions(options);
+    const bool ok = sheet->Startup();
+    if (started != nullptr)
+        *started = ok;
+    return sheet;
 }
 
 } // namespace quentaro::test

@@ -11,13 +11,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace quentaro::test {
 
-// Records every message and status text; answers questions from a script. A question
-// without a scripted answer takes the box's default answer and is listed in `unanswered`.
+// Records every message and status text; answers questions (boxes with more than an OK
+// button) from a script, in order. A question without a scripted answer takes the box's default
+// answer and is listed in `unanswered`.
 class QtScriptedPrompt : public UserPrompt {
 public:
     QtScriptedPrompt() : mScope(*this) {}
@@ -79,5 +81,18 @@ bool WriteSettings(const std::string& path, const SettingsImage& image,
                    std::uint8_t configVersion = kConfigVersionNew);
 // Reads a whole file's bytes (empty when it cannot be read).
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
+
+} // namespace quentaro::test
+
+namespace quentaro {
+class CMainSheet;
+struct StartupOptions;
+} // namespace quentaro
+
+namespace quentaro::test {
+
+// A main window started on `options`, with the default file defaulting to `defaultFile`.
+std::unique_ptr<CMainSheet> StartSheet(StartupOptions options, const std::string& defaultFile,
+                                       bool* started = nullptr);
 
 } // namespace quentaro::test
