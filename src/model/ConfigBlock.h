@@ -90,6 +90,19 @@ std::string ReadConfigText(const SettingsImage& image, const ConfigField& field)
 // byte); digit bytes after the count keep their values. Does nothing for other fields.
 void WriteConfigText(SettingsImage& image, const ConfigField& field, std::string_view text);
 
+// Keys of the field families. port 0-5, relay 0-7, station 0-3 (station 1 to 4);
+// item "type", "baud" or "station" for a port, "call sign", "mode" or "enable" for a station.
+// An index out of range gives "".
+std::string DeviceFieldKey(std::size_t port, std::string_view item);
+std::string RelayFieldKey(std::size_t relay);
+std::string MsrpStationKey(std::size_t station, std::string_view item);
+
+// A password as the pages keep it, a text and a length member: the count byte = the low 8
+// bits of length, then the first length characters of text (never more than the text
+// holds, nor more than 8) as digit bytes; kPasswordBadDigit keeps the stored byte.
+void WritePasswordField(SettingsImage& image, const ConfigField& field, std::string_view text,
+                        std::int32_t length);
+
 // The bytes of any field, inside the image.
 std::span<const std::uint8_t> ConfigBytes(const SettingsImage& image, const ConfigField& field);
 std::span<std::uint8_t> ConfigBytes(SettingsImage& image, const ConfigField& field);
