@@ -200,7 +200,8 @@ inline constexpr std::size_t kMsrpStationCount = 4;
 inline constexpr std::size_t kMsrpRelayCount = 8;
 extern const std::array<const char*, kMsrpRelayCount> kMsrpRelayNames; // "1L" ... "4R"
 
-// Value names of single fields.
+// Value names of single fields, as the pages show them. Where the report prints other texts
+// ("NONE", "10" and "40" for the NV audio chip, "Details only") it keeps its own.
 extern const std::array<NamedCode, 3> kModeNames;             // config.mode, msrp modes
 extern const std::array<NamedCode, 3> kLanguageNames;         // config.language
 extern const std::array<NamedCode, 8> kDefaultRecNames;       // config.default rec
