@@ -8,8 +8,8 @@
 #include "model/ImageBuilder.h"
 #include "support/FakeLink.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TempDir.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -102,13 +102,6 @@ SettingsImage Patterned(std::uint16_t settingsVersion, std::uint8_t salt) {
 
 class EmulatedUnitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quentaro-emulated-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
     // Writes `image` as a settings file and opens it as the document.
     std::string OpenDocument(const SettingsImage& image, std::uint8_t version = 5) {
         const std::string path = dir + "/document.qsf";
@@ -123,7 +116,8 @@ protected:
 
     test::ScriptedPrompt prompt;
     SettingsDocument document;
-    std::string dir;
+    test::TempDir temp;
+    const std::string dir = temp.Path().string();
 };
 
 TEST_F(EmulatedUnitTest, GetThroughFaultsStillFetchesTheImage) {

@@ -3,9 +3,9 @@
 #include "model/ImageBuilder.h"
 #include "support/FakeLink.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -82,16 +82,7 @@ std::tm June15th2004() {
 
 class DeviceLinkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quentaro-link-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-        MakeLink(true);
-    }
-    void TearDown() override {
-        link.reset();
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    void SetUp() override { MakeLink(true); }
 
     void MakeLink(bool userCanCancel) {
         DeviceLinkOptions options;
@@ -133,8 +124,9 @@ protected:
     ScriptedPrompt prompt;
     FakeLinkHost host;
     SettingsDocument document;
+    test::TempDir temp;
+    const std::string dir = temp.Path().string();
     std::unique_ptr<DeviceLink> link;
-    std::string dir;
     std::size_t taken = 0;
 };
 
