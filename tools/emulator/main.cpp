@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -416,6 +417,9 @@ int main(int argc, char** argv) {
     if (!OpenLine(options, line))
         return 1;
     if (!options.link.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(options.link).parent_path(),
+                                            ignored);
         struct stat existing {};
         if (::lstat(options.link.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode))
             ::unlink(options.link.c_str());
