@@ -1,15 +1,16 @@
 // Helpers for the serial tests: a pseudo-terminal whose far end the test holds, a capture
 // of the serial trace, a collector of notifications, and scoped environment variables.
+// Temporary directories come from support/TempDir.h.
 #pragma once
 
 #include "link/SerialTrace.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -159,28 +160,6 @@ public:
 private:
     std::string mName;
     std::optional<std::string> mOld;
-};
-
-// A fresh directory under $TMPDIR (or /tmp), removed with its content afterwards.
-class TempDir {
-public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/quentaro-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            mPath = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!mPath.empty())
-            std::filesystem::remove_all(mPath, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return mPath; }
-
-private:
-    std::string mPath;
 };
 
 } // namespace quentaro::test

@@ -17,8 +17,8 @@ using test::TempDir;
 class PortMapTest : public testing::Test {
 protected:
     TempDir dir;
-    ScopedEnv config{"XDG_CONFIG_HOME", dir.Path()};
-    std::string ports = dir.Path() + "/Halvex/QuentaroS/ports/";
+    ScopedEnv config{"XDG_CONFIG_HOME", dir.Path().string()};
+    std::string ports = dir.Path().string() + "/Halvex/QuentaroS/ports/";
 
     void Link(const std::string& name, const std::string& target) {
         std::filesystem::create_directories(ports);
@@ -44,10 +44,10 @@ TEST_F(PortMapTest, NumbersMapToBuiltInPortsUnlessOverridden) {
 }
 
 TEST_F(PortMapTest, OverrideWinsEvenWhenItNamesNoSerialDevice) {
-    Link("COM4", dir.Path() + "/nowhere");
+    Link("COM4", dir.Path().string() + "/nowhere");
     Link("COM5", "/dev/null");
-    std::ofstream(dir.Path() + "/plain") << "not a device";
-    Link("COM6", dir.Path() + "/plain");
+    std::ofstream(dir.Path().string() + "/plain") << "not a device";
+    Link("COM6", dir.Path().string() + "/plain");
 
     for (int port : {4, 5, 6}) {
         EXPECT_EQ(PortDevicePath(port), ports + "COM" + std::to_string(port)) << port;
@@ -57,8 +57,8 @@ TEST_F(PortMapTest, OverrideWinsEvenWhenItNamesNoSerialDevice) {
 
 TEST_F(PortMapTest, RelativeConfigHomeIsIgnored) {
     ScopedEnv relative("XDG_CONFIG_HOME", "relative/dir");
-    ScopedEnv home("HOME", dir.Path());
-    EXPECT_EQ(PortOverrideDirectory(), dir.Path() + "/.config/Halvex/QuentaroS/ports/");
+    ScopedEnv home("HOME", dir.Path().string());
+    EXPECT_EQ(PortOverrideDirectory(), dir.Path().string() + "/.config/Halvex/QuentaroS/ports/");
 }
 
 TEST(ParsePortArgument, AcceptsNumbersComNamesAndPaths) {

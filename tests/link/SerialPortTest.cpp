@@ -125,10 +125,10 @@ TEST_F(SerialPortTest, FullRingHoldsTenTwentyThreeAndTakesTheRestOnceTheOwnerRea
 
 TEST_F(SerialPortTest, MissingDeviceFailsWithNothingOpenAndOpensOnceItExists) {
     TempDir dir;
-    ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
-    const std::string ports = dir.Path() + "/Halvex/QuentaroS/ports/";
+    ScopedEnv config("XDG_CONFIG_HOME", dir.Path().string());
+    const std::string ports = dir.Path().string() + "/Halvex/QuentaroS/ports/";
     std::filesystem::create_directories(ports);
-    const std::string later = dir.Path() + "/adapter";
+    const std::string later = dir.Path().string() + "/adapter";
     ASSERT_EQ(::symlink(later.c_str(), (ports + "COM7").c_str()), 0);
 
     EXPECT_EQ(port->OpenPort(7, 9600, Notify()), 1);
@@ -149,7 +149,7 @@ TEST_F(SerialPortTest, MissingDeviceFailsWithNothingOpenAndOpensOnceItExists) {
 
 TEST_F(SerialPortTest, FailedOpensLeaveNothingOpenAndTraceTheFailingStep) {
     TempDir dir;
-    const std::string plain = dir.Path() + "/plain";
+    const std::string plain = dir.Path().string() + "/plain";
     std::ofstream(plain) << "not a device";
     const struct {
         std::string path;

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace quentaro {
 namespace {
@@ -58,24 +57,17 @@ TEST(SerialTraceText, GrownKernelCountsBecomeFlags) {
               unsigned{kLineRxParity | kLineOverrun | kLineRxOver | kLineBreak});
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(SerialTraceLog, DefaultSinkAppendsTimestampedLinesUnderTheStateDirectory) {
     TempDir dir;
-    ScopedEnv state("XDG_STATE_HOME", dir.Path() + "/state");
+    ScopedEnv state("XDG_STATE_HOME", dir.Path().string() + "/state");
     ScopedEnv mode("QUENTARO_SERIAL_TRACE", std::nullopt);
-    const std::string log = dir.Path() + "/state/quentaro/serial.log";
+    const std::string log = dir.Path().string() + "/state/quentaro/serial.log";
     ASSERT_EQ(SerialTraceLogPath(), log);
 
     SerialTrace("first");
     SerialTraceSystemError(EIO, ". Rx ReadFile failure.");
 
-    EXPECT_THAT(ReadFile(log),
+    EXPECT_THAT(test::ReadFileBytes(log),
                 testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\\.[0-9]{3} first\n"
                                       "[0-9-]+ [0-9:.]+ Input/output error\\. Error code - 5\\. "
                                       "Rx ReadFile failure\\.\n"));
@@ -83,9 +75,9 @@ TEST(SerialTraceLog, DefaultSinkAppendsTimestampedLinesUnderTheStateDirectory) {
 
 TEST(SerialTraceLog, LargeLogIsMovedAsideAndStandardErrorGetsLinesOnRequest) {
     TempDir dir;
-    ScopedEnv state("XDG_STATE_HOME", dir.Path());
+    ScopedEnv state("XDG_STATE_HOME", dir.Path().string());
     ScopedEnv mode("QUENTARO_SERIAL_TRACE", "stderr");
-    const std::string log = dir.Path() + "/quentaro/serial.log";
+    const std::string log = dir.Path().string() + "/quentaro/serial.log";
     SerialTrace("old");
     {
         std::ofstream grow(log, std::ios::app);
@@ -97,9 +89,9 @@ TEST(SerialTraceLog, LargeLogIsMovedAsideAndStandardErrorGetsLinesOnRequest) {
     const std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_THAT(err, testing::MatchesRegex("quentaro serial: [0-9-]+ [0-9:.]+ new\n"));
-    EXPECT_THAT(ReadFile(log), testing::EndsWith(" new\n"));
-    EXPECT_THAT(ReadFile(log), testing::Not(testing::HasSubstr("old")));
-    EXPECT_THAT(ReadFile(log + ".1"), testing::HasSubstr(" old\n"));
+    EXPECT_THAT(test::ReadFileBytes(log), testing::EndsWith(" new\n"));
+    EXPECT_THAT(test::ReadFileBytes(log), testing::Not(testing::HasSubstr("old")));
+    EXPECT_THAT(test::ReadFileBytes(log + ".1"), testing::HasSubstr(" old\n"));
 }
 
 } // namespace
