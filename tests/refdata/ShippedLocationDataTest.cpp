@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -188,6 +189,10 @@ struct Generation {
     const char* dir;
     bool withMarine;
 };
+
+void PrintTo(const Generation& generation, std::ostream* out) {
+    *out << "data/" << generation.dir;
+}
 
 class LocationFiles : public ::testing::TestWithParam<Generation> {};
 

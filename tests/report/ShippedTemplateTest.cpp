@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ struct TemplateCase {
     const char* path;
     bool newGeneration;
 };
+
+void PrintTo(const TemplateCase& param, std::ostream* out) {
+    *out << param.path;
+}
 
 class ShippedTemplate : public ::testing::TestWithParam<TemplateCase> {};
 
