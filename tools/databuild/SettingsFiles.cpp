@@ -394,8 +394,8 @@ private:
         return true;
     }
 
-    bool Originators(Fields& fields, std::vector<std::uint8_t>& out) {
-        const Setting* setting = fields.Need("originators");
+    bool Originators(Fields& fields, const std::string& key, std::vector<std::uint8_t>& out) {
+        const Setting* setting = fields.Need(key);
         if (setting == nullptr) {
             return false;
         }
@@ -475,7 +475,7 @@ private:
     bool AddFilter(Fields& fields, const Section& section) {
         FilterRecord filter;
         const Setting* action = fields.Need("action");
-        if (!Name(fields, filter.name) || !Originators(fields, filter.originators) ||
+        if (!Name(fields, filter.name) || !Originators(fields, "originators", filter.originators) ||
             !Events(fields, "events", filter.events) || !Locations(fields, filter.locations) ||
             action == nullptr || !NumberSetting(fields, "priority", 0, 63, filter.priority) ||
             !NumberSetting(fields, "attention duration", 0, 31, filter.attentionDuration) ||
@@ -505,8 +505,9 @@ private:
         std::vector<std::uint8_t> originator;
         std::vector<std::uint8_t> event;
         const Setting* key = fields.Need("key");
-        if (!Name(fields, header.name) || key == nullptr || !Originators(fields, originator) ||
-            !Events(fields, "event", event) || !Locations(fields, header.locations) ||
+        if (!Name(fields, header.name) || key == nullptr ||
+            !Originators(fields, "originator", originator) || !Events(fields, "event", event) ||
+            !Locations(fields, header.locations) ||
             !NumberSetting(fields, "audio source", 0, 9, header.audioSource) ||
             !NumberSetting(fields, "attention duration", 0, 31, header.attentionDuration) ||
             !NumberSetting(fields, "high relay", 0, 5, header.highRelay) ||
