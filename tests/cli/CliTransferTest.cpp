@@ -230,6 +230,19 @@ TEST(CliTransfer, SilentUnitAndMissingPort) {
     EXPECT_NE(::access(dir.File("never.qsf").c_str(), F_OK), 0);
 }
 
+TEST(CliTransfer, PutToASilentUnitGivesUpAfterThreeTimeouts) {
+    // Nobody can cancel a command-line run: the version check ends instead of starting
+    // again for ever.
+    TempDir dir;
+    WriteFileBytes(dir.File("send.qsf"), FileBytes(Patterned(0x0321, 4), 5));
+    Emulator unit({"--fault", "silent"});
+    const ProgramRun put =
+        RunCliProgram(dir, {"put", dir.File("send.qsf"), "--device", unit.Device()});
+    EXPECT_EQ(put.status, kExitFailed);
+    EXPECT_EQ(put.err, "Timeout 0 on block 0\nTimeout 0 on block 0\nTimeout 0 on block 0\n"
+                       "Put Settings: OVRIN did not respond\n");
+}
+
 TEST(CliTransfer, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"get"},
