@@ -86,7 +86,7 @@ bool IsBlockType(std::uint8_t typeLetter) {
 
 std::string FormatVersionLines(const std::string& versionText) {
     // Characters count as signed 8-bit codes, a missing one as 0; the differences are
-    // shown as unsigned 32-bit numbers, as the unit's documentation prints them.
+    // shown as unsigned 32-bit numbers.
     const auto code = [&](std::size_t i) -> int {
         return i < versionText.size() ? static_cast<int>(static_cast<signed char>(versionText[i]))
                                       : 0;
