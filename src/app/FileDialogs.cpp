@@ -66,4 +66,9 @@ FileDialogRequest SettingsSaveAsRequest(const QString& initialPath) {
             SettingsFilters(), QStringLiteral("qsf"), initialPath};
 }
 
+FileDialogRequest SettingsGetTargetRequest(const QString& initialPath) {
+    return {FileDialogRequest::Kind::Save, QStringLiteral("OVRIN Settings - Get Settings to File"),
+            SettingsFilters(), QStringLiteral("qsf"), initialPath};
+}
+
 } // namespace quentaro

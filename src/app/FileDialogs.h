@@ -45,5 +45,7 @@ void InstallFileDialogs(FileDialogDoor* door); // nullptr puts the Qt dialogs ba
 // The settings-file dialogs of the file commands.
 FileDialogRequest SettingsOpenRequest(const QString& initialPath = {});
 FileDialogRequest SettingsSaveAsRequest(const QString& initialPath = {});
+// The file that Get Settings From Ovrin writes.
+FileDialogRequest SettingsGetTargetRequest(const QString& initialPath = {});
 
 } // namespace quentaro

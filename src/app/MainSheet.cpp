@@ -5,6 +5,7 @@
 #include "app/StoredSettings.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/HelpWindow.h"
+#include "link/SerialPort.h"
 #include "model/ProgramPaths.h"
 #include "model/RecordStore.h"
 #include "model/UserPrompt.h"
@@ -59,10 +60,6 @@ constexpr PageEntry kPageTable[kPageCount] = {
     {"New Locations"},
 };
 constexpr int kLevelsPage = 3;
-
-constexpr const char* kDirectNotAvailable =
-    "The Direct commands (Get, Put, Reboot, Set Time) are not available in this version of "
-    "Quentaro yet.";
 
 } // namespace
 
@@ -143,6 +140,7 @@ CMainSheet::CMainSheet(QWidget* parent) : QMainWindow(parent) {
 }
 
 CMainSheet::~CMainSheet() {
+    DropMainPort();
     qApp->removeEventFilter(this);
     if (ActiveDocument() == &mDocument)
         SetActiveDocument(nullptr);
@@ -219,14 +217,18 @@ void CMainSheet::BuildActions() {
     connect(make(command::kExit, QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &CMainSheet::OnExit);
 
-    // The Direct commands arrive with the serial link; until then they are greyed.
-    make(command::kGetSettings, QStringLiteral("Get Settings From Ovrin"))->setEnabled(false);
-    make(command::kPutSettings, QStringLiteral("Put This Settings File To Ovrin"))
-        ->setEnabled(false);
-    make(command::kReboot, QStringLiteral("Reboot OVRIN"))->setEnabled(false);
-    make(command::kSetTime, QStringLiteral("Set Ovrin Time"))->setEnabled(false);
-    make(command::kGetVersion, QStringLiteral("Get Ovrin Version"))->setEnabled(false);
-    make(command::kDirectSettings, QStringLiteral("Settings..."))->setEnabled(false);
+    connect(make(command::kGetSettings, QStringLiteral("Get Settings From Ovrin")),
+            &QAction::triggered, this, [this] { OnGetSettings(); });
+    connect(make(command::kPutSettings, QStringLiteral("Put This Settings File To Ovrin")),
+            &QAction::triggered, this, [this] { OnPutSettings(); });
+    connect(make(command::kReboot, QStringLiteral("Reboot OVRIN")), &QAction::triggered, this,
+            [this] { OnReboot(); });
+    connect(make(command::kSetTime, QStringLiteral("Set Ovrin Time")), &QAction::triggered, this,
+            [this] { OnSetTime(); });
+    connect(make(command::kGetVersion, QStringLiteral("Get Ovrin Version")), &QAction::triggered,
+            this, [this] { OnGetVersion(); });
+    connect(make(command::kDirectSettings, QStringLiteral("Settings...")), &QAction::triggered,
+            this, &CMainSheet::OnDirectSettings);
 
     connect(make(command::kAbout, QStringLiteral("&About")), &QAction::triggered, this,
             &CMainSheet::OnAbout);
@@ -349,7 +351,13 @@ bool CMainSheet::Startup() {
     if (!OpenStartupFile())
         return false;
     if (mSendTime) {
-        // Setting the clock runs before anything else of the window is set up.
+        // Setting the clock runs before anything else of the window is set up. A silent
+        // run goes on in the event loop until its invisible transfer has ended; otherwise
+        // the transfer dialog runs here and its end ends the program.
+        if (mSilent) {
+            RunCommandLineAction();
+            return true;
+        }
         EndSheet(RunCommandLineAction() ? 0 : 1);
         return false;
     }
@@ -411,13 +419,6 @@ bool CMainSheet::OpenStartupFile() {
     ReloadCatalogs();
     ImageToPages();
     return true;
-}
-
-bool CMainSheet::RunCommandLineAction() {
-    // TODO(lead): run Set Time, Reboot (then wait 2000 ms), Put or Get here once the
-    // Direct commands exist; each ends the window with its outcome.
-    ShowMessage(kAppName, kDirectNotAvailable, MsgIcon::Warning, MsgButtons::Ok);
-    return false;
 }
 
 void CMainSheet::SetHelpPaths() {
@@ -614,6 +615,7 @@ void CMainSheet::EndSheet(int exitStatus) {
     mExitStatus = exitStatus;
     mEnded = true;
     close();
+    emit Ended();
 }
 
 void CMainSheet::OnExit() {
@@ -643,6 +645,7 @@ void CMainSheet::closeEvent(QCloseEvent* event) {
         if (mDocument.CurrentImage() == mSessionImage) {
             mEnded = true;
             event->accept();
+            emit Ended();
             return;
         }
     }
@@ -660,6 +663,7 @@ void CMainSheet::closeEvent(QCloseEvent* event) {
         SaveWindowPosition(this);
     mEnded = true;
     event->accept();
+    emit Ended();
 }
 
 void CMainSheet::CloseRequest() {

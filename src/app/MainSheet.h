@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -27,6 +28,9 @@ class QToolBar;
 namespace quentaro {
 
 class CSettingsPage;
+class SerialPort;
+struct DeviceLinkOptions;
+enum class TransferMode;
 
 // Command ids of the menus and the toolbar; the hint text of each is in CommandHint().
 namespace command {
@@ -113,6 +117,27 @@ public:
     // The desktop session is ending: true lets it go on.
     bool QueryEndSession();
 
+    // Direct menu. Each returns true when its command ended with OK.
+    bool OnGetSettings();
+    bool OnPutSettings();
+    bool OnReboot();
+    bool OnSetTime();
+    bool OnGetVersion();
+    void OnDirectSettings();
+    // The port and speed of the Direct commands: the command line's when given, else the
+    // stored ones.
+    int LinkPortNumber() const { return mComPort != -1 ? mComPort : mStoredPort; }
+    int LinkBaud() const { return mBaud != -1 ? mBaud : mStoredBaud; }
+    // The main window's own serial port (the reboot's).
+    bool OpenMainPort();
+    bool EnsureMainPort();
+    bool PrepareReboot();
+    void DropMainPort();
+    SerialPort* MainPort() const { return mMainPort.get(); }
+
+    // Show/Print.
+    void OnShowPrint();
+
     // Help menu.
     void OnHelpContents();
     void OnHelpIndex();
@@ -159,6 +184,10 @@ public:
     std::string mHelpFile;      // the compiled help collection
     std::string mPopupHelpFile; // the popup texts
 
+signals:
+    // The window has ended, for whatever reason: the program ends with ExitStatus().
+    void Ended();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -180,6 +209,9 @@ private:
     void EndSheet(int exitStatus);
     // The command-line action of a batch run; true when it succeeded.
     bool RunCommandLineAction();
+    // Runs one transfer in a modal transfer dialog; true when it ended with OK.
+    bool RunTransferDialog(TransferMode mode, const std::string& path);
+    DeviceLinkOptions LinkOptions() const;
     void OnCommitDataRequest();
     CHelpWindow* EnsureHelpWindow();
 
@@ -203,6 +235,7 @@ private:
     std::map<int, std::string> mPopupTexts;
     ContextHelpAnswer mLastContextHelp;
     QPointer<CHelpWindow> mHelpWindow;
+    std::unique_ptr<SerialPort> mMainPort;
 };
 
 } // namespace quentaro

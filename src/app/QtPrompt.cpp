@@ -35,7 +35,11 @@ QString QtUserPrompt::DisplayText(const std::string& text) {
 }
 
 MsgAnswer QtUserPrompt::ShowMessage(const Message& message) {
-    QWidget* owner = mOwner;
+    // A box belongs to the modal dialog that is up (a transfer, a page's dialog), else to
+    // the main window.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner == nullptr)
+        owner = mOwner;
     if (owner == nullptr)
         owner = QApplication::activeWindow();
     QMessageBox box(ToIcon(message.icon), QString::fromStdString(message.caption),

@@ -13,7 +13,7 @@ namespace quentaro {
 
 class QtUserPrompt : public UserPrompt {
 public:
-    // Each message box is owned by the window that `parent` returns at the time (the main
+    // Each message box is owned by the modal dialog that is up, else by `owner` (the main
     // window once it exists); status texts go to `status`, and are dropped while it is empty.
     void SetOwner(QWidget* owner) { mOwner = owner; }
     void SetStatusSink(std::function<void(const std::string&)> status) {

@@ -12,6 +12,22 @@
 
 namespace quentaro {
 
+namespace {
+
+QtMessageHandler gQtHandler = nullptr;
+
+// The offscreen platform remarks on window features it lacks each time the transfer dialog
+// shows; on a run without a display that is noise between our own messages.
+void QuietOffscreenMessages(QtMsgType type, const QMessageLogContext& context,
+                            const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (gQtHandler != nullptr)
+        gQtHandler(type, context, text);
+}
+
+} // namespace
+
 int CSettingsApp::Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     StartupOptions options;
@@ -21,8 +37,10 @@ int CSettingsApp::Run(int argc, char** argv) {
     // error with the box's default answer, and the toolkit draws offscreen. This must be
     // settled before the application object exists.
     const bool display = DisplayAvailable();
-    if (!display)
+    if (!display) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        gQtHandler = qInstallMessageHandler(QuietOffscreenMessages);
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quentaro"));
@@ -57,6 +75,11 @@ int CSettingsApp::Run(int argc, char** argv) {
     qtPrompt.SetStatusSink(
         [&sheet](const std::string& text) { sheet.SetStatusText(QString::fromStdString(text)); });
     sheet.ApplyStartupOptions(options);
+    // The program ends with the main window, never with another window (a message box of
+    // the invisible clock setting, the help window).
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&sheet, &CMainSheet::Ended, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     const int status = [&] {
         if (!sheet.Startup())
             return sheet.ExitStatus();

@@ -13,8 +13,6 @@
 
 namespace quentaro {
 
-namespace {
-
 std::string ConfigHome() {
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
         return config;
@@ -24,6 +22,8 @@ std::string ConfigHome() {
         return std::string(entry->pw_dir) + "/.config";
     return "/tmp";
 }
+
+namespace {
 
 // An optional sign and the leading digits; 0 when there are none. Saturates instead of
 // overflowing.

@@ -19,6 +19,10 @@ namespace quentaro {
 inline constexpr int kFirstPortNumber = 1;
 inline constexpr int kLastPortNumber = 31;
 
+// The user's configuration directory: $XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config (no trailing '/').
+std::string ConfigHome();
+
 // The override directory, with a trailing '/'.
 std::string PortOverrideDirectory();
 

@@ -56,8 +56,8 @@ private slots:
     void StartRestoresStoredPosition();
     void StartupRefusesBadFiles_data();
     void StartupRefusesBadFiles();
-    void BatchCommandsReportNotAvailable_data();
-    void BatchCommandsReportNotAvailable();
+    void BatchCommandsWithoutAPortEndFailed_data();
+    void BatchCommandsWithoutAPortEndFailed();
     void SerialSettingsReadAtStartup();
 
     void PagesInTabOrder();
@@ -233,28 +233,32 @@ void MainSheetTest::StartupRefusesBadFiles() {
              message.replace("%1", QString::fromStdString(path)));
 }
 
-void MainSheetTest::BatchCommandsReportNotAvailable_data() {
+void MainSheetTest::BatchCommandsWithoutAPortEndFailed_data() {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("reboot") << QStringList{"-r"};
+    QTest::newRow("reboot") << QStringList{"-r", "-s"};
     QTest::newRow("silent time") << QStringList{"-t", "-s"};
+    QTest::newRow("time") << QStringList{"-t"};
     QTest::newRow("get") << QStringList{"-g", "unit"};
     QTest::newRow("put") << QStringList{"-p", "SITE"};
 }
 
-void MainSheetTest::BatchCommandsReportNotAvailable() {
+void MainSheetTest::BatchCommandsWithoutAPortEndFailed() {
+    // Port 1 names no device here: each command says so and the run ends with status 1.
     QFETCH(QStringList, args);
     std::vector<std::string> list;
     for (const QString& a : args)
         list.push_back(a == "SITE" ? mFile : a.toStdString());
     StartupOptions options;
     QVERIFY(ReadCommandLine(list, options).empty());
-    bool started = true;
+    bool started = false;
     mSheet = StartSheet(options, mDefault, &started);
-    QVERIFY(!started);
+    // Only the silent clock setting goes on in the event loop, until its transfer ends.
+    QCOMPARE(started, options.mSendTime && options.mSilent);
+    QTRY_VERIFY(mSheet->HasEnded());
     QVERIFY(!mSheet->isVisible());
     QCOMPARE(mSheet->ExitStatus(), 1);
-    QCOMPARE(mPrompt->messages.size(), std::size_t{1});
-    QVERIFY(mPrompt->Texts().front().contains("not available"));
+    QCOMPARE(mPrompt->Texts(), QStringList{"Can't open serial port"});
+    QVERIFY(!QFile::exists("unit.qsf"));
 }
 
 void MainSheetTest::SerialSettingsReadAtStartup() {
@@ -360,7 +364,7 @@ void MainSheetTest::MenusCarryTextsHintsAndStates() {
     for (QAction* action : menus[1]->menu()->actions()) {
         directItems << (action->isSeparator() ? "-" : action->text());
         if (!action->isSeparator())
-            QVERIFY(!action->isEnabled());
+            QVERIFY(action->isEnabled());
     }
     QCOMPARE(directItems, QStringList({"Get Settings From Ovrin", "Put This Settings File To Ovrin",
                                        "-", "Reboot OVRIN", "Set Ovrin Time", "-",

@@ -35,17 +35,19 @@ void SettingsAppTest::RunsWithoutDisplay_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("stderrText");
-    const QString notYet = QStringLiteral(
-        "quentaro: The Direct commands (Get, Put, Reboot, Set Time) are not available in this "
-        "version of Quentaro yet.\n");
+    // Port 1 names no device in the test environment.
+    const QString noPort = QStringLiteral("quentaro: Can't open serial port\n");
     QTest::newRow("unknown option")
         << QStringList{"-x"} << 2 << "quentaro: " + QString::fromLatin1(kUsageText) + "\n";
     QTest::newRow("g without file")
         << QStringList{"-g"} << 2 << "quentaro: You must specify a file name with the -g option.\n";
     QTest::newRow("two commands") << QStringList{"-r", "-t"} << 2
                                   << "quentaro: Only specify one of -r -t -g -p\n";
-    QTest::newRow("reboot") << QStringList{"-r", "-d", "GOOD"} << 1 << notYet;
-    QTest::newRow("silent time") << QStringList{"-t", "-s", "-d", "GOOD"} << 1 << notYet;
+    QTest::newRow("reboot takes the question's default")
+        << QStringList{"-r", "-d", "GOOD"} << 1
+        << "Reboot Confirm: Ok to Reboot OVRIN?  Click YES to reboot\n" + noPort;
+    QTest::newRow("silent time") << QStringList{"-t", "-s", "-d", "GOOD"} << 1 << noPort;
+    QTest::newRow("get") << QStringList{"-g", "DIR/got", "-d", "GOOD"} << 1 << noPort;
     QTest::newRow("put missing file")
         << QStringList{"-p", "DIR/missing"} << 1
         << "OVRIN Settings: Can't open DIR/missing.qsf: No such file or directory\n";

@@ -3,6 +3,7 @@
 #include "app/StoredSettings.h"
 
 #include "GuiTestSupport.h"
+#include "link/StoredLinkSettings.h"
 
 #include <QSettings>
 #include <QWidget>
@@ -49,6 +50,8 @@ void StoredSettingsTest::ValuesReadBackFromFile_data() {
     QTest::newRow("not a number keeps default") << "[Settings]\nOvrinPort=COM3\nOvrinBaud=19200\n"
                                                 << 1 << 19200;
     QTest::newRow("other group") << "[Pos]\nTop=5\n" << 1 << 9600;
+    QTest::newRow("keys after another group") << "[Settings]\nOvrinPort=4\n[Pos]\nOvrinBaud=1200\n"
+                                              << 4 << 9600;
 }
 
 void StoredSettingsTest::ValuesReadBackFromFile() {
@@ -57,6 +60,10 @@ void StoredSettingsTest::ValuesReadBackFromFile() {
     const SerialSettings serial = ReadSerialSettings();
     QTEST(int(serial.port), "port");
     QTEST(int(serial.baud), "baud");
+    // quentaro-cli reads the same file without Qt and must agree.
+    const StoredLinkSettings cli = ReadStoredLinkSettings();
+    QTEST(int(cli.port), "port");
+    QTEST(int(cli.baud), "baud");
 }
 
 void StoredSettingsTest::WriteThenRead() {
@@ -67,6 +74,9 @@ void StoredSettingsTest::WriteThenRead() {
     QSettings file(mEnv->ConfigFile(), QSettings::IniFormat);
     QCOMPARE(file.value("Settings/OvrinPort").toString(), QStringLiteral("5"));
     QCOMPARE(file.value("Settings/OvrinBaud").toString(), QStringLiteral("38400"));
+    const StoredLinkSettings cli = ReadStoredLinkSettings();
+    QCOMPARE(cli.port, 5);
+    QCOMPARE(cli.baud, 38400);
 }
 
 void StoredSettingsTest::PositionRestoredPerEdge() {

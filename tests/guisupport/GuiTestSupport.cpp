@@ -4,6 +4,7 @@
 #include "model/RecordStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,41 @@ TestEnvironment::TestEnvironment() {
                        Path(QStringLiteral("config")));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path(QStringLiteral("config")));
     qputenv("XDG_CACHE_HOME", Path(QStringLiteral("cache")).toLocal8Bit());
+    QDir(mDir.path()).mkpath(QStringLiteral("config/Halvex/QuentaroS/ports"));
+    for (int n = 1; n <= 31; ++n)
+        LinkPort(n, Path(QStringLiteral("no-device/COM%1").arg(n)));
+}
+
+bool TestEnvironment::LinkPort(int n, const QString& device) {
+    const QString link = Path(QStringLiteral("config/Halvex/QuentaroS/ports/COM%1").arg(n));
+    QFile::remove(link);
+    return QFile::link(device, link);
+}
+
+bool EmulatorProcess::Start(const QStringList& args) {
+    mProcess = std::make_unique<QProcess>();
+    mProcess->setProcessChannelMode(QProcess::SeparateChannels);
+    mProcess->start(QStringLiteral(QUENTARO_BIN_DIR "/quentaro-emulator"), args);
+    if (!mProcess->waitForStarted(10000))
+        return false;
+    while (!mProcess->canReadLine()) {
+        if (!mProcess->waitForReadyRead(10000))
+            return false;
+    }
+    mDevice = QString::fromLocal8Bit(mProcess->readLine()).trimmed();
+    return !mDevice.isEmpty();
+}
+
+QString EmulatorProcess::Stop() {
+    if (!mProcess)
+        return mOutput;
+    if (mProcess->state() != QProcess::NotRunning) {
+        mProcess->terminate();
+        mProcess->waitForFinished(10000);
+    }
+    mOutput += QString::fromLocal8Bit(mProcess->readAllStandardOutput());
+    mProcess.reset();
+    return mOutput;
 }
 
 QString TestEnvironment::ConfigFile() const {

@@ -7,6 +7,7 @@
 #include "model/SettingsImage.h"
 #include "model/UserPrompt.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -65,9 +66,30 @@ public:
     QString Path(const QString& name) const { return mDir.filePath(name); }
     std::string StdPath(const QString& name) const { return Path(name).toStdString(); }
     QString ConfigFile() const; // where the stored settings live
+    // Port n (1-31) names `device`. Until then every port names a device that is not
+    // there, so no test ever opens a real serial port of the machine.
+    bool LinkPort(int n, const QString& device);
 
 private:
     QTemporaryDir mDir;
+};
+
+// quentaro-emulator on a pseudo-terminal, as a process.
+class EmulatorProcess {
+public:
+    EmulatorProcess() = default;
+    ~EmulatorProcess() { Stop(); }
+    // Starts it with these options; false when it did not print its device.
+    bool Start(const QStringList& args = {});
+    QString Device() const { return mDevice; }
+    // Ends it (SIGTERM; it writes its --save file then) and returns what it printed after
+    // the device line.
+    QString Stop();
+
+private:
+    std::unique_ptr<QProcess> mProcess;
+    QString mDevice;
+    QString mOutput;
 };
 
 // A settings image that loads and validates: the smallest one, with settings version

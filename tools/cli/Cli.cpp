@@ -1,9 +1,9 @@
 #include "Cli.h"
 
+#include "model/UserPrompt.h"
+
 #include <cstring>
 #include <functional>
-
-#include "model/UserPrompt.h"
 
 namespace quentaro::cli {
 
@@ -29,7 +29,8 @@ void PrintUsage(std::FILE* err) {
     for (const auto& command : kCommands)
         std::fprintf(err, "  %s\n", command.synopsis);
     std::fputs("\nLINK: --port N (1-31, COMn or a device path) or --device PATH, and --baud B;\n"
-               "      port 1 at 9600 baud when not given\n",
+               "      when not given, the editor's Direct Settings (port 1 at 9600 baud\n"
+               "      when none are stored)\n",
                err);
 }
 

@@ -1,6 +1,7 @@
 #include "LinkCommand.h"
 
 #include "link/SerialPort.h"
+#include "link/StoredLinkSettings.h"
 #include "model/UserPrompt.h"
 
 #include <cerrno>
@@ -10,9 +11,11 @@
 namespace quentaro::cli {
 
 LinkSettings DefaultLinkSettings() {
+    // The editor's Direct Settings; a stored speed that cannot be one keeps 9600.
+    const StoredLinkSettings stored = ReadStoredLinkSettings();
     LinkSettings settings;
-    settings.port.number = 1;
-    settings.baud = 9600;
+    settings.port.number = stored.port;
+    settings.baud = stored.baud > 0 ? static_cast<unsigned>(stored.baud) : 9600u;
     return settings;
 }
 

@@ -25,7 +25,8 @@ struct LinkSettings {
     unsigned baud = 0;
 };
 
-// The port and speed used when the command line names none.
+// The port and speed used when the command line names none: those stored by the editor's
+// Direct Settings dialog (port 1 and 9600 baud when nothing is stored).
 LinkSettings DefaultLinkSettings();
 
 // Takes "--port N" (a number, COMn or a device path), "--device PATH" and "--baud B" out

@@ -1,0 +1,190 @@
+// The Direct menu of the main window: fetch a unit's settings into a file and open it, send
+// the open file to the unit, reboot it, set its clock, read its version, and the serial
+// settings. Every command but Reboot runs one exchange in a transfer dialog, which owns
+// its own serial port; Reboot sends through the main window's port and awaits nothing.
+#include "app/FileDialogs.h"
+#include "app/MainSheet.h"
+#include "app/StoredSettings.h"
+#include "dialogs/CommSettings.h"
+#include "dialogs/TransferDialog.h"
+#include "link/LinkFrames.h"
+#include "link/LinkTexts.h"
+#include "link/SerialPort.h"
+#include "model/UserPrompt.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace quentaro {
+
+namespace {
+
+constexpr int kRebootWaitMs = 2000;
+
+} // namespace
+
+DeviceLinkOptions CMainSheet::LinkOptions() const {
+    DeviceLinkOptions options;
+    // A batch run must end by itself, whether or not anyone watches its dialog.
+    options.userCanCancel = !mBatch;
+    return options;
+}
+
+bool CMainSheet::RunTransferDialog(TransferMode mode, const std::string& path) {
+    DropMainPort();
+    CTransferDialog dialog(mDocument, this);
+    dialog.Setup(mode, LinkPortNumber(), LinkBaud(), mSilent, path, LinkOptions());
+    return dialog.RunModal() == QDialog::Accepted;
+}
+
+// ---- the main window's own port
+
+bool CMainSheet::OpenMainPort() {
+    DropMainPort();
+    auto port = std::make_unique<SerialPort>();
+    // Nothing the unit sends on this port is read.
+    if (port->OpenPort(LinkPortNumber(), static_cast<unsigned>(LinkBaud() < 0 ? 0 : LinkBaud()),
+                       [](std::size_t) {}) != 0) {
+        ShowMessage(kAppName, link_text::kCantOpenPort, MsgIcon::Warning, MsgButtons::Ok);
+        return false;
+    }
+    mMainPort = std::move(port);
+    return true;
+}
+
+bool CMainSheet::EnsureMainPort() {
+    return mMainPort ? true : OpenMainPort();
+}
+
+bool CMainSheet::PrepareReboot() {
+    if (!EnsureMainPort())
+        return false;
+    SendFrame(*mMainPort, FlushPreamble());
+    return true;
+}
+
+void CMainSheet::DropMainPort() {
+    mMainPort.reset();
+}
+
+// ---- commands
+
+bool CMainSheet::OnGetSettings() {
+    if (!ApplyPages())
+        return false;
+    if (IsModified()) {
+        const MsgAnswer answer = ShowMessage("Save First?",
+                                             "Save " + mFileName +
+                                                 " first?\nClick YES to save, Click NO to lose the "
+                                                 "changes,\nClick CANCEL to go back",
+                                             MsgIcon::Question, MsgButtons::YesNoCancel);
+        if (answer == MsgAnswer::Yes) {
+            if (!SaveSettingsFile(false))
+                return false;
+        } else if (answer != MsgAnswer::No) {
+            return false;
+        }
+    }
+    std::string target = mGetTarget;
+    if (!mGetSettings) {
+        const QString chosen = FileDialogs().GetFileName(this, SettingsGetTargetRequest());
+        if (chosen.isEmpty())
+            return false;
+        target = chosen.toStdString();
+    }
+    if (!RunTransferDialog(TransferMode::GetSettings, target))
+        return false;
+    if (OpenSettingsFile(&target, false, true))
+        return true;
+    // The fetched file is no settings file the editor can use (the user was told why):
+    // start over from the default file.
+    if (OpenSettingsFile(&mDefaultFile, true, false))
+        mUntitled = true;
+    return false;
+}
+
+bool CMainSheet::OnPutSettings() {
+    if (!ApplyPages())
+        return false;
+    if (IsModified() || mUntitled) {
+        const MsgAnswer answer = ShowMessage(
+            "Save First?",
+            "Save " + mFileName + " first?\nClick Ok to save, \nClick CANCEL to go back",
+            MsgIcon::Question, MsgButtons::OkCancel);
+        if (answer != MsgAnswer::Ok || !SaveSettingsFile(false))
+            return false;
+    }
+    return RunTransferDialog(TransferMode::PutSettings, mSaveTarget);
+}
+
+bool CMainSheet::OnReboot() {
+    if (!mSilent && ShowMessage("Reboot Confirm", "Ok to Reboot OVRIN?  Click YES to reboot",
+                                MsgIcon::None, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return false;
+    // When the port does not open, nothing is sent; a batch run then ends with failure,
+    // while an open document stays open.
+    if (!PrepareReboot())
+        return false;
+    SendFrame(*mMainPort, RebootRequest());
+    return true;
+}
+
+bool CMainSheet::OnSetTime() {
+    auto* dialog = new CTransferDialog(mDocument, this);
+    DropMainPort();
+    dialog->Setup(TransferMode::SetTime, LinkPortNumber(), LinkBaud(), mSilent, {}, LinkOptions());
+    if (mSilent && mSendTime) {
+        // Never shown; its end closes this window, which ends the program.
+        connect(
+            dialog, &CTransferDialog::SilentTransferEnded, this,
+            [this](bool ok) { EndSheet(ok ? 0 : 1); }, Qt::QueuedConnection);
+        dialog->StartModeless();
+        return true;
+    }
+    const bool ok = dialog->RunModal() == QDialog::Accepted;
+    delete dialog;
+    return ok;
+}
+
+bool CMainSheet::OnGetVersion() {
+    return RunTransferDialog(TransferMode::GetVersion, {});
+}
+
+void CMainSheet::OnDirectSettings() {
+    const std::int32_t oldPort = mStoredPort;
+    const std::int32_t oldBaud = mStoredBaud;
+    CMySheet sheet(this);
+    sheet.Page().mSpeed = mStoredBaud;
+    sheet.Page().mPort = mStoredPort;
+    if (sheet.exec() == QDialog::Accepted) {
+        mStoredPort = sheet.Page().mPort;
+        mStoredBaud = sheet.Page().mSpeed;
+        WriteSerialSettings(mStoredPort, mStoredBaud);
+    }
+    if (mStoredPort != oldPort || mStoredBaud != oldBaud) {
+        // Try the new setting at once; no port stays open.
+        OpenMainPort();
+        DropMainPort();
+    }
+}
+
+bool CMainSheet::RunCommandLineAction() {
+    if (mSendTime)
+        return OnSetTime();
+    if (mReboot) {
+        if (!OnReboot())
+            return false;
+        // Let the request leave the line before the port closes with the program.
+        QEventLoop wait;
+        QTimer::singleShot(kRebootWaitMs, &wait, &QEventLoop::quit);
+        wait.exec();
+        return true;
+    }
+    if (mPutSettings)
+        return OnPutSettings();
+    if (mGetSettings)
+        return OnGetSettings();
+    return false;
+}
+
+} // namespace quentaro

@@ -1,0 +1,68 @@
+#include "link/StoredLinkSettings.h"
+
+#include "link/PortMap.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+
+namespace quentaro {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// The whole value as a decimal number (QSettings may quote it); the fallback otherwise.
+std::int32_t NumberOr(std::string value, std::int32_t fallback) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = Trim(value.substr(1, value.size() - 2));
+    if (value.empty())
+        return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long long number = std::strtoll(value.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || number < INT32_MIN || number > INT32_MAX)
+        return fallback;
+    return static_cast<std::int32_t>(number);
+}
+
+} // namespace
+
+std::string StoredSettingsFile() {
+    return ConfigHome() + "/Halvex/QuentaroS.conf";
+}
+
+StoredLinkSettings ReadStoredLinkSettings(const std::string& path) {
+    StoredLinkSettings settings;
+    std::ifstream in(path);
+    std::string line;
+    bool inSettings = false;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
+        if (line.front() == '[') {
+            inSettings = line == "[Settings]";
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (!inSettings || equals == std::string::npos)
+            continue;
+        const std::string key = Trim(line.substr(0, equals));
+        const std::string value = Trim(line.substr(equals + 1));
+        if (key == "OvrinPort")
+            settings.port = NumberOr(value, settings.port);
+        else if (key == "OvrinBaud")
+            settings.baud = NumberOr(value, settings.baud);
+    }
+    return settings;
+}
+
+} // namespace quentaro
