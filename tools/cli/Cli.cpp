@@ -17,6 +17,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"check", "check FILE            load and validate a settings file", CheckCommand},
+    {"report", "report [--no-date] FILE  print the settings report of a settings file",
+     ReportCommand},
 };
 
 void PrintUsage(std::FILE* err) {

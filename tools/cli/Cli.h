@@ -24,6 +24,6 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
 
 // Commands, one per source file.
 int CheckCommand(CliContext& context);
-
+int ReportCommand(CliContext& context);
 
 } // namespace quentaro::cli
