@@ -128,11 +128,10 @@ void LocationCatalog::FreeCatalogs() {
     mLocationData.shrink_to_fit();
     mMarineData.clear();
     mMarineData.shrink_to_fit();
-    mMarineEntriesStart = 0;
     mDictionaryLength = 0;
-    mLocationCount = 0;
+    mLocations.clear();
+    mMarine.clear();
     mMarineBase = 0;
-    mMarineCount = 0;
     mCodes.clear();
 }
 
@@ -232,32 +231,28 @@ bool LocationCatalog::LoadLocationData(const std::string& path, std::vector<std:
 }
 
 void LocationCatalog::BuildIndex() {
-    std::int32_t code = 0;
-    const std::uint8_t* name = nullptr;
-    std::uint8_t length = 0;
-
-    EntryCursor locations(mLocationData, 0);
-    std::size_t count = 0;
-    while (count < kCatalogIndexLimit && locations.Next(code, name, length)) {
-        mCodes.push_back(code);
-        ++count;
-    }
-    mLocationCount = static_cast<std::uint16_t>(count);
+    // Every index must stay below 0xF00: entries past that are not reachable.
+    auto collect = [this](const std::vector<std::uint8_t>& data, std::size_t start,
+                          std::size_t limit, std::vector<EntryRef>& entries) {
+        EntryCursor cursor(data, start);
+        std::int32_t code = 0;
+        const std::uint8_t* name = nullptr;
+        std::uint8_t length = 0;
+        while (entries.size() < limit && cursor.Next(code, name, length)) {
+            entries.push_back({static_cast<std::size_t>(name - data.data()) - 4, code});
+            mCodes.push_back(code);
+        }
+    };
+    collect(mLocationData, 0, kCatalogIndexLimit, mLocations);
+    const std::size_t count = mLocations.size();
     mMarineBase = static_cast<std::uint16_t>((count + kMarineBaseStep - 1) / kMarineBaseStep *
                                              kMarineBaseStep);
 
     if (mConfigVersion >= kConfigVersionNew && mMarineData.size() >= 2) {
         mDictionaryLength = static_cast<std::size_t>(mMarineData[0] | (mMarineData[1] << 8));
-        mMarineEntriesStart = 2 + mDictionaryLength;
-        EntryCursor marine(mMarineData, mMarineEntriesStart);
         const std::size_t room =
             mMarineBase < kCatalogIndexLimit ? std::size_t{kCatalogIndexLimit} - mMarineBase : 0;
-        std::size_t marineCount = 0;
-        while (marineCount < room && marine.Next(code, name, length)) {
-            mCodes.push_back(code);
-            ++marineCount;
-        }
-        mMarineCount = static_cast<std::uint16_t>(marineCount);
+        collect(mMarineData, 2 + mDictionaryLength, room, mMarine);
     }
 
     RecordStore store(*mImage);
@@ -284,13 +279,14 @@ void LocationCatalog::BuildIndex() {
 
 bool LocationCatalog::EntryAt(std::uint16_t index, Entry& entry) const {
     const bool marine = index >= mMarineBase;
-    const std::uint16_t position = marine ? static_cast<std::uint16_t>(index - mMarineBase) : index;
-    if (position >= (marine ? mMarineCount : mLocationCount))
-        return false;
-    EntryCursor cursor(marine ? mMarineData : mLocationData, marine ? mMarineEntriesStart : 0);
-    for (std::uint16_t i = 0; i <= position; ++i)
-        if (!cursor.Next(entry.code, entry.name, entry.length))
-            return false;
+    const std::vector<EntryRef>& entries = marine ? mMarine : mLocations;
+    const std::size_t position = marine ? index - mMarineBase : index;
+    if (position >= entries.size())
+        return false; // an end entry comes first
+    const std::uint8_t* bytes = (marine ? mMarineData : mLocationData).data();
+    entry.code = entries[position].code;
+    entry.length = bytes[entries[position].offset + 3];
+    entry.name = bytes + entries[position].offset + 4;
     entry.marine = marine;
     return true;
 }
@@ -358,16 +354,12 @@ std::uint16_t LocationCatalog::CodeToLocationWord(std::int32_t code) {
     }
 
     const bool marine = IsMarineState(place);
-    EntryCursor cursor(marine ? mMarineData : mLocationData, marine ? mMarineEntriesStart : 0);
+    const std::vector<EntryRef>& entries = marine ? mMarine : mLocations;
     const unsigned first = marine ? mMarineBase : 0;
-    const unsigned count = marine ? mMarineCount : mLocationCount;
-    std::int32_t entryCode = 0;
-    const std::uint8_t* name = nullptr;
-    std::uint8_t length = 0;
-    for (unsigned i = 0; i < count && cursor.Next(entryCode, name, length); ++i) {
-        if (entryCode == place)
-            return word(first + i);
-        if (entryCode > place)
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].code == place)
+            return word(first + static_cast<unsigned>(i));
+        if (entries[i].code > place)
             break;
     }
     return kNoLocationWord;

@@ -102,11 +102,16 @@ public:
 
     // Entries of the location file; the index of the first marine entry (the count raised
     // to a multiple of 25); entries of the marine file.
-    std::uint16_t LocationCount() const { return mLocationCount; }
+    std::uint16_t LocationCount() const { return static_cast<std::uint16_t>(mLocations.size()); }
     std::uint16_t MarineBase() const { return mMarineBase; }
-    std::uint16_t MarineCount() const { return mMarineCount; }
+    std::uint16_t MarineCount() const { return static_cast<std::uint16_t>(mMarine.size()); }
 
 private:
+    // An entry of the location or marine data as read: where it starts and its code.
+    struct EntryRef {
+        std::size_t offset;
+        std::int32_t code;
+    };
     struct Entry {
         std::int32_t code = 0;
         const std::uint8_t* name = nullptr;
@@ -129,24 +134,18 @@ private:
     NewLocation FindNewLocationByNumber(unsigned number) const;
     std::string DecodeMarineName(const std::uint8_t* name, std::size_t length) const;
 
-    // Walks the entries of `data` from `start`, calling visit(code, name, length) until it
-    // returns false, an end entry, the end of the data or `limit` entries. Returns the
-    // number of entries visited.
-    template <typename Visit>
-    static std::size_t WalkEntries(const std::vector<std::uint8_t>& data, std::size_t start,
-                                   std::size_t limit, Visit visit);
-
     std::string mDataDirectory;
     SettingsImage* mImage = nullptr;
     std::uint8_t mConfigVersion = 0;
     std::array<StateEntry, kStateSlots> mStates{};
     std::vector<std::uint8_t> mLocationData;
     std::vector<std::uint8_t> mMarineData;
-    std::size_t mMarineEntriesStart = 0; // offset of the first marine entry, after the dictionary
     std::size_t mDictionaryLength = 0;
-    std::uint16_t mLocationCount = 0;
+    // The entries in file order, up to the end entry, found once per load: conversions
+    // then step through these instead of the bytes.
+    std::vector<EntryRef> mLocations;
+    std::vector<EntryRef> mMarine;
     std::uint16_t mMarineBase = 0;
-    std::uint16_t mMarineCount = 0;
     std::vector<std::int32_t> mCodes;
 };
 
