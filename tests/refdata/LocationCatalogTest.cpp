@@ -216,8 +216,12 @@ TEST_F(LocationCatalogTest, LongNamesAreCut) {
     marine.AddEntry(73001, sixWords + "12345678");                 // 74: fits
     marine.AddEntry(73002, sixWords + "123456789" + "tail");       // 75 reached: cut
     marine.AddEntry(73003, sixWords + "1234" + marine.Word(word)); // 70 + 11 reaches 75
-    marine.AddEntry(73004, "Off " + marine.Reference(marine.DictionaryLength()) + "shore");
+    marine.AddEntry(73004, "Off " + marine.Reference(0x7FFF) + "shore");
     marine.AddEntry(73005, "Cut " + std::string(1, '\x80')); // reference without its 2nd byte
+    const auto nine = marine.AddWord("Jetty End");           // 66 + 9 reaches 75
+    marine.AddEntry(73006, sixWords + marine.Word(nine));
+    const auto open = marine.AddWord("Open", false); // runs past the end of the dictionary
+    marine.AddEntry(73007, "Lake " + marine.Word(open));
     WriteFileBytes(dir.File("6/marine.bin"), marine.Bytes());
 
     ASSERT_TRUE(catalog.LoadCatalogs(kNew, image));
@@ -229,6 +233,8 @@ TEST_F(LocationCatalogTest, LongNamesAreCut) {
     EXPECT_EQ(catalog.LocationName(Word(0, 27)), breakwaters + "1234..., AN");
     EXPECT_EQ(catalog.LocationName(Word(0, 28)), "Off errorshore, AN");
     EXPECT_EQ(catalog.LocationName(Word(0, 29)), "Cut, AN");
+    EXPECT_EQ(catalog.LocationName(Word(0, 30)), breakwaters + "..., AN");
+    EXPECT_EQ(catalog.LocationName(Word(0, 31)), "Lake error, AN");
 }
 
 TEST_F(LocationCatalogTest, StateFileLines) {

@@ -58,12 +58,13 @@ inline std::string LocationFileBytes(const std::vector<LocationLine>& entries) {
 // references to the words.
 class MarineFile {
 public:
-    // Adds a word to the dictionary; returns its number for Word().
-    std::size_t AddWord(const std::string& word) {
+    // Adds a word to the dictionary; returns its number for Word(). An unterminated word
+    // keeps bit 7 on its last byte too (a damaged dictionary).
+    std::size_t AddWord(const std::string& word, bool terminated = true) {
         mOffsets.push_back(mDictionary.size());
         for (std::size_t i = 0; i < word.size(); ++i) {
             auto c = static_cast<unsigned char>(word[i] & 0x7F);
-            if (i + 1 < word.size())
+            if (i + 1 < word.size() || !terminated)
                 c |= 0x80;
             mDictionary += static_cast<char>(c);
         }
