@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "model/ListRecords.h"
+#include "model/RandomTimes.h"
 #include "model/RecordStore.h"
 #include "model/SettingsImage.h"
 #include "model/UserPrompt.h"
@@ -21,6 +23,32 @@ public:
     void SetStatusText(const std::string&) override {}
 };
 
+// Every decoder over a record's bytes, then each decoded form encoded and decoded again.
+void DecodeWithEveryDecoder(quentaro::RecordSpan bytes) {
+    using namespace quentaro;
+    FilterRecord filter;
+    DecodeFilter(bytes, filter);
+    DecodeFilter(EncodeFilter(filter), filter);
+    HeaderRecord header;
+    DecodeHeader(bytes, header);
+    DecodeHeader(EncodeHeader(header), header);
+    LocalAreaRecord local;
+    DecodeLocalArea(bytes, local);
+    DecodeLocalArea(EncodeLocalArea(local), local);
+    NewEventRecord event;
+    DecodeNewEvent(bytes, event);
+    DecodeNewEvent(EncodeNewEvent(event), event);
+    NewLocationRecord location;
+    DecodeNewLocation(bytes, location);
+    DecodeNewLocation(EncodeNewLocation(location), location);
+    HighRecord high;
+    DecodeHigh(bytes, high);
+    (void)FilterName(bytes);
+    (void)HeaderName(bytes);
+    (void)NewEventCode(bytes);
+    (void)NewLocationCode(bytes);
+}
+
 void WalkEveryRecord(quentaro::SettingsImage& image) {
     quentaro::RecordStore store(image);
     std::uint8_t buffer[256];
@@ -28,10 +56,20 @@ void WalkEveryRecord(quentaro::SettingsImage& image) {
         for (auto at = store.FindRecord(0, static_cast<std::uint8_t>(tag)); at != quentaro::kNoRecord;
              at = store.FindRecord(at, static_cast<std::uint8_t>(tag))) {
             const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
+            DecodeWithEveryDecoder({buffer, n});
             if (n >= 3 && buffer[1] == n)
                 store.RewriteRecord(buffer, at);
         }
     }
+    // The list operations that walk and rewrite records.
+    (void)quentaro::ReadHighCounters(image);
+    (void)quentaro::FindNewEventUser(image, 0);
+    (void)quentaro::FindNewLocationUser(image, 0);
+    quentaro::RandomTimesRecord times;
+    (void)quentaro::ReadRandomTimes(image, times);
+    quentaro::SettingsImage copy = image;
+    (void)quentaro::DeleteNewEvent(copy, 0);
+    (void)quentaro::DeleteNewLocation(copy, 0);
 }
 
 } // namespace
