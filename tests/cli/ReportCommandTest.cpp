@@ -4,6 +4,7 @@
 #include "model/ListRecords.h"
 #include "model/RecordStore.h"
 #include "support/CatalogFiles.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <cstdio>
@@ -294,32 +295,18 @@ protected:
         WriteFileBytes((Data() / "6/show.dat").string(), kTemplate);
         WriteFileBytes((Data() / "show.dat").string(), "~config.call sign\n~lcd contrast\n");
         std::filesystem::create_directory(Temp());
-        SaveAndSet("QUENTARO_DATA_DIR", Data().string());
-        SaveAndSet("TMPDIR", Temp().string());
+        data.Set(Data().c_str());
+        tmpdir.Set(Temp().c_str());
         station = dir.File("station.qsf");
         WriteFileBytes(station, FileBytes(StationImage(), kConfigVersionNew));
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : mSaved) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-    void SaveAndSet(const std::string& name, const std::string& value) {
-        const char* previous = std::getenv(name.c_str());
-        mSaved.emplace_back(name, previous ? std::optional<std::string>(previous) : std::nullopt);
-        ::setenv(name.c_str(), value.c_str(), 1);
     }
     std::filesystem::path Data() const { return dir.Path() / "data"; }
     std::filesystem::path Temp() const { return dir.Path() / "tmp"; }
 
     TempDir dir;
+    test::ScopedEnv data{"QUENTARO_DATA_DIR", nullptr};
+    test::ScopedEnv tmpdir{"TMPDIR", nullptr};
     std::string station;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
 };
 
 // The expected report of StationImage under kTemplate, kept in the repository. Its first
@@ -387,15 +374,14 @@ TEST_F(ReportCommandTest, FailuresPrintTheMessagesAndExit1) {
          "OVRIN Settings: Can't get " + locations + ": No such file or directory\n"},
         {"no template", station, [&] { std::filesystem::remove(templatePath); },
          "Error: Can't open " + templatePath + "\n"},
-        {"no temporary directory", station,
-         [&] { ::setenv("TMPDIR", (Temp() / "gone").c_str(), 1); },
+        {"no temporary directory", station, [&] { tmpdir.Set((Temp() / "gone").c_str()); },
          "Error: Can't create tempory file name\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::WriteCatalogFixture(Data());
         WriteFileBytes(templatePath, kTemplate);
-        ::setenv("TMPDIR", Temp().c_str(), 1);
+        tmpdir.Set(Temp().c_str());
         c.damage();
         const Result result = RunTool({"report", c.file});
         EXPECT_EQ(result.status, kExitFailed);

@@ -4,6 +4,7 @@
 #include "model/ListRecords.h"
 #include "model/RecordStore.h"
 #include "support/CatalogFiles.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
@@ -393,9 +394,7 @@ TEST(IsMarineState, TheFifteenMarineStates) {
 TEST(ProgramCatalog, RebuiltWhenANewLocationIsDeleted) {
     TempDir dir;
     test::WriteCatalogFixture(dir.Path());
-    const char* previous = std::getenv("QUENTARO_DATA_DIR");
-    const std::string saved = previous ? previous : "";
-    ::setenv("QUENTARO_DATA_DIR", dir.Path().c_str(), 1);
+    test::ScopedEnv data("QUENTARO_DATA_DIR", dir.Path().c_str());
 
     ScriptedPrompt prompt;
     SettingsDocument document;
@@ -416,10 +415,6 @@ TEST(ProgramCatalog, RebuiltWhenANewLocationIsDeleted) {
 
     FreeCatalogs();
     SetActiveDocument(nullptr);
-    if (previous)
-        ::setenv("QUENTARO_DATA_DIR", saved.c_str(), 1);
-    else
-        ::unsetenv("QUENTARO_DATA_DIR");
 }
 
 } // namespace

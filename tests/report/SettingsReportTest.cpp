@@ -6,6 +6,7 @@
 #include "model/RandomTimes.h"
 #include "model/RecordStore.h"
 #include "support/CatalogFiles.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
@@ -37,26 +38,12 @@ void SetText(SettingsImage& image, const char* key, const char* text) {
     WriteConfigText(image, *field, text);
 }
 
-void SetTemporaryDirectory(const std::string& directory) {
-    ::setenv("TMPDIR", directory.c_str(), 1);
-}
-
 class SettingsReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::WriteCatalogFixture(dir.Path());
-        const char* previous = std::getenv("TMPDIR");
-        mHadTmpdir = previous != nullptr;
-        if (previous)
-            mSavedTmpdir = previous;
         std::filesystem::create_directory(dir.Path() / "tmp");
-        SetTemporaryDirectory(dir.File("tmp"));
-    }
-    void TearDown() override {
-        if (mHadTmpdir)
-            ::setenv("TMPDIR", mSavedTmpdir.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+        tmpdir.Set(dir.File("tmp").c_str());
     }
     std::string Data() const { return dir.Path().string() + "/"; }
 
@@ -112,10 +99,7 @@ protected:
     ScriptedPrompt prompt;
     SettingsImage image = MakeMinimalImage(2);
     LocationCatalog catalog{Data()};
-
-private:
-    bool mHadTmpdir = false;
-    std::string mSavedTmpdir;
+    test::ScopedEnv tmpdir{"TMPDIR", nullptr};
 };
 
 TEST(ReportTabRule, SpacesBeforeTheFirstColonBecomeOneTab) {
@@ -587,17 +571,14 @@ TEST_F(SettingsReportTest, LongTemplateLinesAreReadInPieces) {
 TEST_F(SettingsReportTest, HeaderDate) {
     ASSERT_TRUE(Load());
     WriteFileBytes(dir.File("6/show.dat"), "");
-    const char* tz = std::getenv("TZ");
-    const std::string savedTz = tz ? tz : "";
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    SettingsReport report(image, kConfigVersionNew, catalog);
-    report.SetDataDirectory(Data());
-    const auto file = report.Write("/home/engineer/unit.qsf", 1009670400);
-    if (tz)
-        ::setenv("TZ", savedTz.c_str(), 1);
-    else
-        ::unsetenv("TZ");
+    std::optional<ReportFile> file;
+    {
+        test::ScopedEnv tz("TZ", "UTC");
+        ::tzset();
+        SettingsReport report(image, kConfigVersionNew, catalog);
+        report.SetDataDirectory(Data());
+        file = report.Write("/home/engineer/unit.qsf", 1009670400);
+    }
     ::tzset();
     ASSERT_TRUE(file);
     EXPECT_EQ(ReadFileBytes(file->path),
@@ -622,7 +603,7 @@ TEST_F(SettingsReportTest, TemporaryFile) {
     }
 
     // Without TMPDIR the file goes to /tmp.
-    ::unsetenv("TMPDIR");
+    tmpdir.Set(nullptr);
     const auto inTmp = report.Write("c", 0);
     ASSERT_TRUE(inTmp);
     EXPECT_TRUE(inTmp->path.starts_with("/tmp/halvexqsf"));
@@ -667,13 +648,13 @@ TEST_F(SettingsReportTest, FailuresAreShownInAnErrorBox) {
     const Case cases[] = {
         {"no template", [&] { std::filesystem::remove(templatePath); },
          "Can't open " + templatePath},
-        {"no temporary directory", [&] { SetTemporaryDirectory(dir.File("tmp/does-not-exist")); },
+        {"no temporary directory", [&] { tmpdir.Set(dir.File("tmp/does-not-exist").c_str()); },
          "Can't create tempory file name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFileBytes(templatePath, "~config.mode\n");
-        SetTemporaryDirectory(dir.File("tmp"));
+        tmpdir.Set(dir.File("tmp").c_str());
         c.prepare();
         prompt.Clear();
         SettingsReport report(image, kConfigVersionNew, catalog);
