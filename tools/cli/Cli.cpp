@@ -19,12 +19,20 @@ const Command kCommands[] = {
     {"check", "check FILE            load and validate a settings file", CheckCommand},
     {"report", "report [--no-date] FILE  print the settings report of a settings file",
      ReportCommand},
+    {"get", "get FILE [LINK]       fetch a unit's settings into FILE", GetCommand},
+    {"put", "put FILE [LINK]       send FILE to a unit (after comparing versions)", PutCommand},
+    {"time", "time [LINK]           set the unit's clock from this computer's", TimeCommand},
+    {"version", "version [LINK]        show the unit's version", VersionCommand},
+    {"reboot", "reboot [LINK]         reboot the unit", RebootCommand},
 };
 
 void PrintUsage(std::FILE* err) {
     std::fputs("usage: quentaro-cli COMMAND [ARGUMENTS]\n\ncommands:\n", err);
     for (const auto& command : kCommands)
         std::fprintf(err, "  %s\n", command.synopsis);
+    std::fputs("\nLINK: --port N (1-31, COMn or a device path) or --device PATH, and --baud B;\n"
+               "      port 1 at 9600 baud when not given\n",
+               err);
 }
 
 } // namespace

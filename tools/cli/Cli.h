@@ -24,6 +24,11 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
 
 // Commands, one per source file.
 int CheckCommand(CliContext& context);
+int GetCommand(CliContext& context);
+int PutCommand(CliContext& context);
+int TimeCommand(CliContext& context);
+int VersionCommand(CliContext& context);
+int RebootCommand(CliContext& context);
 int ReportCommand(CliContext& context);
 
 } // namespace quentaro::cli

@@ -1,0 +1,180 @@
+// The exchange with an OVRIN unit on a serial line: one command (set the unit's clock,
+// fetch its settings into a file, send a settings file to it after comparing versions,
+// read its version) turned into requests with time-outs and repeats.
+//
+// DeviceLink runs on its host's thread. The host (the transfer dialog in the editor, a
+// small event loop in the command-line tool) owns the serial port and timer 1, shows what
+// the link reports, and feeds it two events: OnBytesArrived when the port says bytes came
+// in, OnLinkTimer when timer 1 fires.
+#pragma once
+
+#include "link/LinkFrames.h"
+#include "model/SettingsImage.h"
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace quentaro {
+
+class LinkPort;
+
+enum class TransferMode { None = 0, SetTime = 1, GetSettings = 2, PutSettings = 3, GetVersion = 4 };
+enum class TransferResult { Ok, Cancel };
+enum class LinkState {
+    Idle = 0,
+    TimeSent = 1,
+    PutBlocks = 2,
+    GetBlocks = 3,
+    VersionCheck = 4,
+    VersionSent = 5
+};
+
+// What the host shows when a transfer starts.
+struct TransferStart {
+    std::string windowTitle;
+    std::string titleLine;
+    std::string path;      // the file involved; empty for SetTime and GetVersion
+    int progressRange = 0; // 0: no progress bar; else the bar runs from 0 to this
+};
+
+// What DeviceLink needs from its host. Every call comes on the host's thread.
+class LinkHost {
+public:
+    virtual ~LinkHost() = default;
+    // Opens the host's serial port with the transfer's port and speed. nullptr when it
+    // cannot (DeviceLink then shows "Can't open serial port"). The port stays the host's;
+    // it must live until the transfer has ended.
+    virtual LinkPort* OpenLinkPort() = 0;
+    virtual void ShowTransferStart(const TransferStart& start) = 0;
+    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void SetProgress(int position) = 0;
+    // A message box owned by the transfer: OK button, no icon.
+    virtual void ShowLinkMessage(const std::string& caption, const std::string& text) = 0;
+    // Timer 1: starts it, or restarts it when running, to fire every kLinkTimerMs.
+    virtual void StartLinkTimer() = 0;
+    virtual void StopLinkTimer() = 0;
+    // The unit's version as four lines joined by CR LF. The transfer then waits for the
+    // user's Ok (the host calls EndTransfer(Ok)).
+    virtual void ShowVersionLines(const std::string& lines) = 0;
+    // The transfer is over; DeviceLink has closed its file and stopped timer 1.
+    virtual void EndTransfer(TransferResult result) = 0;
+};
+
+// The local time that a set-time request carries.
+using LocalClock = std::function<std::tm()>;
+std::tm SystemLocalTime();
+
+struct DeviceLinkOptions {
+    // False where nobody can cancel a transfer (the command-line tool, the editor's hidden
+    // batch runs): the version check before a put then gives up after three time-outs in
+    // a row instead of starting again without end.
+    bool userCanCancel = true;
+    LocalClock clock = SystemLocalTime;
+};
+
+class DeviceLink {
+public:
+    // `document` is the open document: a put compares its settings version and
+    // ConfigVersion with the unit's; a fetch whose block replies tell no ConfigVersion
+    // ends its file with the document's.
+    DeviceLink(LinkHost& host, SettingsDocument& document, DeviceLinkOptions options = {});
+    ~DeviceLink();
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    // The start of a transfer: opens the port, shows the transfer's titles, opens the
+    // mode's file (GetSettings: `path` created or truncated; PutSettings: `path` read,
+    // with its version byte at offset 8192) and runs StartTransfer. Any failure has been
+    // shown and has ended the transfer with Cancel.
+    void BeginTransfer(TransferMode mode, const std::string& path = {});
+    // Opens the port if needed, empties the receive ring and sends the flush preamble.
+    bool FlushLink();
+    // Sends the mode's first request. The mode's file must be open already.
+    void StartTransfer(TransferMode mode);
+    // The port's notification: bytes may be waiting.
+    void OnBytesArrived();
+    // Timer 1 fired.
+    void OnLinkTimer();
+    // Ends the transfer (also the user's Ok and Cancel): closes the open file, stops
+    // timer 1 and tells the host. Later events are ignored.
+    void EndTransfer(TransferResult result);
+
+    TransferMode Mode() const { return mMode; }
+    LinkState State() const { return mLinkState; }
+    bool Ended() const { return mEnded; }
+    // True while timer 1 runs (as far as DeviceLink has asked for it).
+    bool TimerRunning() const { return mTimerRunning; }
+    unsigned Block() const { return mBlock; }
+    unsigned Tries() const { return mTries; }
+    int ReplyCode() const { return mReplyCode; }
+    const std::string& VersionText() const { return mVersionText; }
+    std::uint8_t UnitConfigVersion() const { return mUnitConfigVersion; }
+    const SettingsImage& UnitImage() const { return mUnitImage; }
+
+private:
+    enum ParserState {
+        kWaitStx = 0,
+        kWaitEtx = 1,
+        kWaitCode = 2,
+        kIdle = 3,
+        kDone = 4,
+        kActive = 5
+    };
+
+    int ParseReply();
+    int ParseCodeReply();
+    int ParseVersionReply();
+    int ParseBlockReply();
+    bool BlockCheckPasses();
+
+    void RequestBlock();
+    void SendPutBlock();
+    void StartVersionCheck();
+    void OnBlockReply(int result);
+    void OnCodeReply(int result);
+    void OnVersionReply(int result);
+    void RefuseReply(const std::string& status);
+    void CompareVersionsAndPut();
+
+    bool OpenOutputFile(const std::string& path);
+    bool OpenInputFile(const std::string& path);
+    bool WriteOutput(const std::uint8_t* data, std::size_t n);
+    void CloseFiles();
+
+    void Send(const Frame& frame);
+    void StartTimer();
+    void StopTimer();
+    void Status(const std::string& text);
+    void Message(const char* caption, const std::string& text);
+
+    LinkHost& mHost;
+    SettingsDocument& mDocument;
+    DeviceLinkOptions mOptions;
+    LinkPort* mPort = nullptr;
+
+    TransferMode mMode = TransferMode::None;
+    int mReplyCode = 0;
+    int mOutputFile = -1;
+    int mInputFile = -1;
+    std::string mPath;
+    std::string mVersionText;
+    SettingsImage mUnitImage{};
+    LinkState mLinkState = LinkState::Idle;
+    int mParserState = kIdle;
+    unsigned mTries = 0;
+    unsigned mBlock = 0;
+    bool mBlockReply = false;
+    std::size_t mReplyLength = 0;
+    std::array<std::uint8_t, 204> mReplyBuffer{};
+    std::uint8_t mUnitConfigVersion = 0;
+    std::array<std::uint8_t, kBlockSize> mBlockBuffer{};
+
+    unsigned mVersionCheckTimeouts = 0; // time-outs in a row during the version check
+    bool mTimerRunning = false;
+    bool mEnded = false;
+};
+
+} // namespace quentaro

@@ -1,0 +1,270 @@
+// The serial commands of quentaro-cli against quentaro-emulator, both run as programs
+// over a pseudo-terminal, plus the argument checks in process.
+#include "Cli.h"
+#include "model/ImageBuilder.h"
+#include "support/TempDir.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace quentaro::cli {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+const std::string kBin = QUENTARO_BIN_DIR;
+
+std::string FileBytes(const SettingsImage& image, std::uint8_t version) {
+    std::string bytes(image.begin(), image.end());
+    bytes.push_back(static_cast<char>(version));
+    return bytes;
+}
+
+SettingsImage Patterned(std::uint16_t settingsVersion, std::uint8_t salt) {
+    SettingsImage image = MakeMinimalImage(settingsVersion);
+    for (std::size_t i = 293; i < kStoreOffset; ++i)
+        image[i] = static_cast<std::uint8_t>(i * 11 + salt);
+    return image;
+}
+
+std::vector<char*> Argv(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs quentaro-cli to its end with its output streams in files.
+ProgramRun RunCliProgram(const TempDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), kBin + "/quentaro-cli");
+    const std::string outPath = dir.File("cli.out");
+    const std::string errPath = dir.File("cli.err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    auto argv = Argv(args);
+    ProgramRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadFileBytes(outPath);
+    run.err = ReadFileBytes(errPath);
+    return run;
+}
+
+// quentaro-emulator on a pseudo-terminal; stopped with SIGTERM, after which Output()
+// holds everything it printed.
+class Emulator {
+public:
+    explicit Emulator(std::vector<std::string> args) {
+        args.insert(args.begin(), kBin + "/quentaro-emulator");
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        auto argv = Argv(args);
+        if (posix_spawn(&mPid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            mPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        mOut = ::fdopen(pipeFds[0], "r");
+        char line[512] = {};
+        if (mOut != nullptr && std::fgets(line, sizeof line, mOut) != nullptr) {
+            mDevice = line;
+            if (!mDevice.empty() && mDevice.back() == '\n')
+                mDevice.pop_back();
+        }
+    }
+    ~Emulator() { Stop(); }
+
+    const std::string& Device() const { return mDevice; }
+
+    // Ends the emulator (it saves its image when asked to) and returns its exit status.
+    int Stop() {
+        if (mPid > 0) {
+            ::kill(mPid, SIGTERM);
+            int status = 0;
+            ::waitpid(mPid, &status, 0);
+            mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            mPid = -1;
+            char buffer[4096];
+            std::size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, mOut)) > 0)
+                mOutput.append(buffer, n);
+            std::fclose(mOut);
+        }
+        return mStatus;
+    }
+    const std::string& Output() const { return mOutput; }
+
+private:
+    pid_t mPid = -1;
+    std::FILE* mOut = nullptr;
+    std::string mDevice;
+    std::string mOutput;
+    int mStatus = -1;
+};
+
+TEST(CliTransfer, GetThenPutThroughTheEmulator) {
+    TempDir dir;
+    const SettingsImage unitImage = Patterned(0x0321, 1);
+    const SettingsImage fileImage = Patterned(0x0321, 2);
+    WriteFileBytes(dir.File("unit.qsf"), FileBytes(unitImage, 5));
+    WriteFileBytes(dir.File("send.qsf"), FileBytes(fileImage, 5));
+    Emulator unit({"--load", dir.File("unit.qsf"), "--save", dir.File("saved.qsf"), "--noise", "3",
+                   "--split", "40"});
+    ASSERT_FALSE(unit.Device().empty());
+
+    const ProgramRun get =
+        RunCliProgram(dir, {"get", dir.File("got.qsf"), "--device", unit.Device()});
+    EXPECT_EQ(get.status, kExitOk) << get.err;
+    EXPECT_EQ(ReadFileBytes(dir.File("got.qsf")), FileBytes(unitImage, 5));
+    EXPECT_NE(get.err.find("63 of 64\n"), std::string::npos) << get.err;
+    EXPECT_EQ(get.out, "");
+    const ProgramRun check = RunCliProgram(dir, {"check", dir.File("got.qsf")});
+    EXPECT_EQ(check.out, "(6.1) 801\n");
+
+    const ProgramRun put = RunCliProgram(
+        dir, {"put", dir.File("send.qsf"), "--device", unit.Device(), "--baud", "115200"});
+    EXPECT_EQ(put.status, kExitOk) << put.err;
+    EXPECT_NE(put.err.find("Checking version (63 of 64)\n"), std::string::npos) << put.err;
+    EXPECT_EQ(unit.Stop(), 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("saved.qsf")), FileBytes(fileImage, 5));
+}
+
+TEST(CliTransfer, PutOfARefusedFileSendsNothing) {
+    TempDir dir;
+    SettingsImage damaged = Patterned(0x0321, 3);
+    damaged[10] ^= 0x40; // ConfigBlock checksum no longer right
+    WriteFileBytes(dir.File("damaged.qsf"), FileBytes(damaged, 5));
+    WriteFileBytes(dir.File("old.qsf"), FileBytes(Patterned(0x0321, 3), 2));
+    Emulator unit({"--settings-version", "801", "--verbose"});
+    for (const char* name : {"damaged.qsf", "old.qsf"}) {
+        const ProgramRun put =
+            RunCliProgram(dir, {"put", dir.File(name), "--device", unit.Device()});
+        EXPECT_EQ(put.status, kExitFailed) << name;
+        EXPECT_EQ(put.err.rfind("Error: File " + dir.File(name), 0), 0u) << put.err;
+    }
+    unit.Stop();
+    EXPECT_EQ(unit.Output(), "") << "the unit was sent requests";
+}
+
+TEST(CliTransfer, VersionTimeAndReboot) {
+    TempDir dir;
+    Emulator unit({"--settings-version", "801", "--rom", "6.1.07", "--update", "3"});
+    const ProgramRun version = RunCliProgram(dir, {"version", "--device", unit.Device()});
+    EXPECT_EQ(version.status, kExitOk) << version.err;
+    EXPECT_EQ(version.out, "ROM version 6.1.07\nModel is OVRIN 7315\nSettings Update: 3\nConfig "
+                           "version: 5\n");
+
+    const std::time_t before = std::time(nullptr);
+    const ProgramRun time = RunCliProgram(dir, {"time", "--device", unit.Device()});
+    const std::time_t after = std::time(nullptr);
+    EXPECT_EQ(time.status, kExitOk) << time.err;
+    EXPECT_EQ(time.out, "");
+
+    const ProgramRun reboot = RunCliProgram(dir, {"reboot", "--device", unit.Device()});
+    EXPECT_EQ(reboot.status, kExitOk) << reboot.err;
+    unit.Stop();
+
+    // The unit printed the local time it was sent, then the reboot.
+    std::tm sent{};
+    char tail[64] = {};
+    ASSERT_EQ(std::sscanf(unit.Output().c_str(), "time %d-%d-%d %d:%d:%d\n%63s", &sent.tm_year,
+                          &sent.tm_mon, &sent.tm_mday, &sent.tm_hour, &sent.tm_min, &sent.tm_sec,
+                          tail),
+              7)
+        << unit.Output();
+    EXPECT_STREQ(tail, "reboot");
+    sent.tm_year -= 1900;
+    sent.tm_mon -= 1;
+    sent.tm_isdst = -1;
+    const std::time_t when = std::mktime(&sent);
+    EXPECT_GE(when, before);
+    EXPECT_LE(when, after);
+}
+
+TEST(CliTransfer, SilentUnitAndMissingPort) {
+    TempDir dir;
+    Emulator unit({"--fault", "silent"});
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun time = RunCliProgram(dir, {"time", "--device", unit.Device()});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3900));
+    EXPECT_EQ(time.status, kExitFailed);
+    EXPECT_EQ(time.err, "Set Time: OVRIN did not respond\n");
+
+    const ProgramRun missing =
+        RunCliProgram(dir, {"get", dir.File("never.qsf"), "--device", dir.File("no-such-tty")});
+    EXPECT_EQ(missing.status, kExitFailed);
+    EXPECT_EQ(missing.err, "quentaro: Can't open serial port\n");
+    EXPECT_NE(::access(dir.File("never.qsf").c_str(), F_OK), 0);
+}
+
+TEST(CliTransfer, PutToASilentUnitGivesUpAfterThreeTimeouts) {
+    // Nobody can cancel a command-line run: the version check ends instead of starting
+    // again for ever.
+    TempDir dir;
+    WriteFileBytes(dir.File("send.qsf"), FileBytes(Patterned(0x0321, 4), 5));
+    Emulator unit({"--fault", "silent"});
+    const ProgramRun put =
+        RunCliProgram(dir, {"put", dir.File("send.qsf"), "--device", unit.Device()});
+    EXPECT_EQ(put.status, kExitFailed);
+    EXPECT_EQ(put.err, "Timeout 0 on block 0\nTimeout 0 on block 0\nTimeout 0 on block 0\n"
+                       "Put Settings: OVRIN did not respond\n");
+}
+
+TEST(CliTransfer, UsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"get"},
+        {"get", "a.qsf", "b.qsf"},
+        {"put"},
+        {"time", "extra"},
+        {"version", "--baud"},
+        {"get", "a.qsf", "--baud", "fast"},
+        {"get", "a.qsf", "--baud", "0"},
+        {"reboot", "--port", "32"},
+        {"put", "--device"},
+    };
+    for (const auto& args : cases) {
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        EXPECT_EQ(RunCli(args, out, err), kExitUsage) << args[0] << " " << args.size();
+        EXPECT_GT(std::ftell(err), 0L);
+        EXPECT_EQ(std::ftell(out), 0L);
+        std::fclose(out);
+        std::fclose(err);
+    }
+}
+
+} // namespace
+} // namespace quentaro::cli

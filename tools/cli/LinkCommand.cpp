@@ -1,0 +1,201 @@
+#include "LinkCommand.h"
+
+#include "link/SerialPort.h"
+#include "model/UserPrompt.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace quentaro::cli {
+
+LinkSettings DefaultLinkSettings() {
+    LinkSettings settings;
+    settings.port.number = 1;
+    settings.baud = 9600;
+    return settings;
+}
+
+bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, std::FILE* err) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg != "--port" && arg != "--device" && arg != "--baud") {
+            rest.push_back(arg);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            std::fprintf(err, "quentaro-cli: %s wants a value\n", arg.c_str());
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (arg == "--port") {
+            settings.port = ParsePortArgument(value);
+            if (settings.port.path.empty() && settings.port.DevicePath().empty()) {
+                std::fprintf(err, "quentaro-cli: no serial port %s (ports are 1 to 31)\n",
+                             value.c_str());
+                return false;
+            }
+        } else if (arg == "--device") {
+            settings.port = PortName{0, value};
+        } else {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long baud = std::strtoul(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || errno != 0 || baud == 0 || baud > 4000000 ||
+                value[0] == '-') {
+                std::fprintf(err, "quentaro-cli: --baud wants a speed such as 9600\n");
+                return false;
+            }
+            settings.baud = static_cast<unsigned>(baud);
+        }
+    }
+    args = rest;
+    return true;
+}
+
+namespace {
+
+// Ends an in-place status line before any message from the core reaches the terminal.
+class StatusAwarePrompt : public UserPrompt {
+public:
+    StatusAwarePrompt(UserPrompt& inner, CliLinkHost& host) : mInner(inner), mHost(host) {}
+    MsgAnswer ShowMessage(const Message& message) override {
+        mHost.FinishStatusLine();
+        return mInner.ShowMessage(message);
+    }
+    void SetStatusText(const std::string& text) override { mHost.SetStatusText(text); }
+
+private:
+    UserPrompt& mInner;
+    CliLinkHost& mHost;
+};
+
+} // namespace
+
+int RunTransfer(CliContext& context, const LinkSettings& settings, SettingsDocument& document,
+                TransferMode mode, const std::string& path) {
+    CliLinkHost host(settings, context.out, context.err);
+    StatusAwarePrompt prompt(Prompt(), host);
+    ScopedPrompt scope(prompt);
+    DeviceLinkOptions options;
+    options.userCanCancel = false;
+    DeviceLink link(host, document, options);
+    link.BeginTransfer(mode, path);
+    return host.Run(link) == TransferResult::Ok ? kExitOk : kExitFailed;
+}
+
+CliLinkHost::CliLinkHost(const LinkSettings& settings, std::FILE* out, std::FILE* err)
+    : mSettings(settings), mOut(out), mErr(err), mTerminal(::isatty(::fileno(err)) == 1) {}
+
+CliLinkHost::~CliLinkHost() {
+    // The serial thread calls back into this object until the port is gone.
+    mPort.reset();
+    FinishStatusLine();
+}
+
+TransferResult CliLinkHost::Run(DeviceLink& link) {
+    while (!mResult) {
+        if (mVersionShown) {
+            link.EndTransfer(TransferResult::Ok); // the user's Ok
+            break;
+        }
+        if (!mDeadline) {
+            // The transfer waits for a button nobody can press.
+            link.EndTransfer(TransferResult::Cancel);
+            break;
+        }
+        bool bytes = false;
+        {
+            std::unique_lock<std::mutex> lock(mLock);
+            mWake.wait_until(lock, *mDeadline, [this] { return mBytesWaiting; });
+            bytes = mBytesWaiting;
+            mBytesWaiting = false;
+        }
+        if (bytes)
+            link.OnBytesArrived();
+        if (!mResult && mDeadline && Clock::now() >= *mDeadline) {
+            // Timer 1 goes on firing until it is stopped or started again.
+            mDeadline = *mDeadline + std::chrono::milliseconds(kLinkTimerMs);
+            link.OnLinkTimer();
+        }
+    }
+    FinishStatusLine();
+    return mResult.value_or(TransferResult::Cancel);
+}
+
+LinkPort* CliLinkHost::OpenLinkPort() {
+    auto port = std::make_unique<SerialPort>();
+    const auto notify = [this](std::size_t) {
+        std::lock_guard<std::mutex> lock(mLock);
+        mBytesWaiting = true;
+        mWake.notify_one();
+    };
+    if (port->OpenPort(mSettings.port, mSettings.baud, notify) != 0)
+        return nullptr;
+    mPort = std::move(port);
+    return mPort.get();
+}
+
+void CliLinkHost::ShowTransferStart(const TransferStart& start) {
+    mProgressRange = start.progressRange;
+    mProgress = 0;
+}
+
+void CliLinkHost::SetStatusText(const std::string& text) {
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (mTerminal) {
+        // One line that changes in place, with the progress behind it.
+        if (mProgressRange > 0)
+            line += " [" + std::to_string(mProgress) + "/" + std::to_string(mProgressRange) + "]";
+        std::fprintf(mErr, "\r\033[K%s", line.c_str());
+        mStatusOpen = true;
+    } else {
+        std::fprintf(mErr, "%s\n", line.c_str());
+    }
+    std::fflush(mErr);
+}
+
+void CliLinkHost::SetProgress(int position) {
+    mProgress = position;
+}
+
+void CliLinkHost::FinishStatusLine() {
+    if (!mStatusOpen)
+        return;
+    std::fputc('\n', mErr);
+    std::fflush(mErr);
+    mStatusOpen = false;
+}
+
+void CliLinkHost::ShowLinkMessage(const std::string& caption, const std::string& text) {
+    FinishStatusLine();
+    ShowMessage(caption, text, MsgIcon::None, MsgButtons::Ok);
+}
+
+void CliLinkHost::StartLinkTimer() {
+    mDeadline = Clock::now() + std::chrono::milliseconds(kLinkTimerMs);
+}
+
+void CliLinkHost::StopLinkTimer() {
+    mDeadline.reset();
+}
+
+void CliLinkHost::ShowVersionLines(const std::string& lines) {
+    FinishStatusLine();
+    std::string text;
+    for (const char c : lines)
+        if (c != '\r')
+            text += c;
+    std::fprintf(mOut, "%s\n", text.c_str());
+    std::fflush(mOut);
+    mVersionShown = true;
+}
+
+void CliLinkHost::EndTransfer(TransferResult result) {
+    mResult = result;
+}
+
+} // namespace quentaro::cli

@@ -1,0 +1,88 @@
+// What the serial commands (get, put, time, version, reboot) share: the port and speed
+// options, and the host that runs one transfer of the device link in a small event loop.
+#pragma once
+
+#include "Cli.h"
+#include "link/DeviceLink.h"
+#include "link/PortMap.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace quentaro {
+class SerialPort;
+}
+
+namespace quentaro::cli {
+
+struct LinkSettings {
+    PortName port;
+    unsigned baud = 0;
+};
+
+// The port and speed used when the command line names none.
+LinkSettings DefaultLinkSettings();
+
+// Takes "--port N" (a number, COMn or a device path), "--device PATH" and "--baud B" out
+// of the arguments, leaving the others in order. False after a usage message to err.
+bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, std::FILE* err);
+
+// Runs one transfer with the host below. The exit status: kExitOk when it ended with OK.
+int RunTransfer(CliContext& context, const LinkSettings& settings, SettingsDocument& document,
+                TransferMode mode, const std::string& path = {});
+
+// The command-line host of a transfer: status lines (and, on a terminal, the progress) to
+// the error stream, messages through the prompt, the version lines to the output stream.
+// Timer 1 is a deadline; the serial thread's notification wakes the loop.
+class CliLinkHost : public LinkHost {
+public:
+    CliLinkHost(const LinkSettings& settings, std::FILE* out, std::FILE* err);
+    ~CliLinkHost() override;
+
+    // Runs the link's events until the transfer has ended. A transfer left waiting for a
+    // user's button (nobody can press one here) is ended: with OK once the version is
+    // shown, else with Cancel.
+    TransferResult Run(DeviceLink& link);
+
+    LinkPort* OpenLinkPort() override;
+    void ShowTransferStart(const TransferStart& start) override;
+    void SetStatusText(const std::string& text) override;
+    void SetProgress(int position) override;
+    void ShowLinkMessage(const std::string& caption, const std::string& text) override;
+    void StartLinkTimer() override;
+    void StopLinkTimer() override;
+    void ShowVersionLines(const std::string& lines) override;
+    void EndTransfer(TransferResult result) override;
+
+    // The open port, or nullptr.
+    SerialPort* Port() { return mPort.get(); }
+    // Ends a status line kept open on a terminal.
+    void FinishStatusLine();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    LinkSettings mSettings;
+    std::FILE* mOut;
+    std::FILE* mErr;
+    bool mTerminal;
+    bool mStatusOpen = false;
+    int mProgress = 0;
+    int mProgressRange = 0;
+    std::unique_ptr<SerialPort> mPort;
+
+    std::mutex mLock;
+    std::condition_variable mWake;
+    bool mBytesWaiting = false; // guarded by mLock
+
+    std::optional<Clock::time_point> mDeadline;
+    bool mVersionShown = false;
+    std::optional<TransferResult> mResult;
+};
+
+} // namespace quentaro::cli

@@ -1,0 +1,35 @@
+#include "Cli.h"
+#include "LinkCommand.h"
+#include "link/LinkFrames.h"
+#include "link/LinkTexts.h"
+#include "link/SerialPort.h"
+#include "model/UserPrompt.h"
+
+#include <chrono>
+#include <thread>
+
+namespace quentaro::cli {
+
+int RebootCommand(CliContext& context) {
+    LinkSettings settings = DefaultLinkSettings();
+    if (!ParseLinkOptions(context.args, settings, context.err))
+        return kExitUsage;
+    if (!context.args.empty()) {
+        std::fputs("usage: quentaro-cli reboot [--port N | --device PATH] [--baud B]\n",
+                   context.err);
+        return kExitUsage;
+    }
+    SerialPort port;
+    if (port.OpenPort(settings.port, settings.baud, [](std::size_t) {}) != 0) {
+        ShowMessage(kAppName, link_text::kCantOpenPort, MsgIcon::Warning, MsgButtons::Ok);
+        return kExitFailed;
+    }
+    SendReboot(port);
+    // No reply comes. Closing the port drops what the line has not sent yet, so the port
+    // stays open until the preamble and the request have had time to go out.
+    const auto bytes = kFlushPreambleLength + RebootRequest().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250 + bytes * 10 * 1000 / settings.baud));
+    return kExitOk;
+}
+
+} // namespace quentaro::cli

@@ -1,0 +1,19 @@
+#include "Cli.h"
+#include "LinkCommand.h"
+#include "model/SettingsImage.h"
+
+namespace quentaro::cli {
+
+int TimeCommand(CliContext& context) {
+    LinkSettings settings = DefaultLinkSettings();
+    if (!ParseLinkOptions(context.args, settings, context.err))
+        return kExitUsage;
+    if (!context.args.empty()) {
+        std::fputs("usage: quentaro-cli time [--port N | --device PATH] [--baud B]\n", context.err);
+        return kExitUsage;
+    }
+    SettingsDocument document;
+    return RunTransfer(context, settings, document, TransferMode::SetTime);
+}
+
+} // namespace quentaro::cli
