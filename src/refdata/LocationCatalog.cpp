@@ -163,9 +163,10 @@ bool LocationCatalog::ReloadCatalogs() {
 }
 
 bool LocationCatalog::LoadStateNames(const std::string& path) {
+    const std::string cantOpen = Format(kCantOpenText, path.c_str());
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (!file) {
-        ShowSystemError(Format(kCantOpenText, path.c_str()));
+        ShowSystemError(cantOpen);
         return false;
     }
     std::string line;
