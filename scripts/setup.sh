@@ -9,8 +9,8 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
         cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3 \
         libgtest-dev libgmock-dev libbenchmark-dev \
         qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools \
-        libqt6help6 libqt6sql6-sqlite libgl-dev \
-        xvfb xauth cups printer-driver-cups-pdf poppler-utils >/dev/null
+        libqt6help6 libqt6sql6-sqlite libgl-dev qt6-svg-dev \
+        xvfb xauth xdotool cups printer-driver-cups-pdf poppler-utils >/dev/null
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build

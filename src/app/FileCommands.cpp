@@ -1,0 +1,163 @@
+// The file commands of the main window: New, Open, Save and Save As, the change test, the
+// questions that protect unsaved changes, the backup beside a saved file and the titles.
+#include "app/FileDialogs.h"
+#include "app/MainSheet.h"
+#include "model/RecordStore.h"
+#include "model/UserPrompt.h"
+#include "pages/SettingsPage.h"
+
+#include <QString>
+
+namespace quentaro {
+
+bool CMainSheet::IsModified() {
+    PagesToImage();
+    return mDocument.ImagesDiffer();
+}
+
+QuerySaveResult CMainSheet::QuerySaveChanges() {
+    if (!IsModified())
+        return QuerySaveResult::NoChanges;
+    const MsgAnswer answer = ShowMessage(
+        "OVRIN Settings", "Do you want to save the changes you made to " + mFileName + "?",
+        MsgIcon::Question, MsgButtons::YesNoCancel);
+    switch (answer) {
+    case MsgAnswer::Yes:
+        return SaveSettingsFile(false) ? QuerySaveResult::Saved : QuerySaveResult::Cancelled;
+    case MsgAnswer::No:
+        return QuerySaveResult::Discarded;
+    default:
+        return QuerySaveResult::Cancelled;
+    }
+}
+
+int CMainSheet::AskSaveAsName(std::string& path) {
+    const QString chosen =
+        FileDialogs().GetFileName(this, SettingsSaveAsRequest(QString::fromStdString(path)));
+    if (chosen.isEmpty())
+        return 1;
+    path = chosen.toStdString();
+    return 0;
+}
+
+bool CMainSheet::SaveSettingsFile(bool saveAs) {
+    if (saveAs || mUntitled || mSaveTarget.empty()) {
+        if (AskSaveAsName(mSaveTarget) != 0)
+            return false;
+    }
+    const std::string& target = mSaveTarget;
+    if (!saveAs) {
+        const std::string backup = target + ".bak";
+        if (mDocument.WriteSettingsFile(backup, mDocument.ReferenceImage()) != 0) {
+            if (ShowMessage("Error", "Can't write backup file " + backup + ".  Continue Save?",
+                            MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
+                return false;
+        }
+    }
+    if (mDocument.WriteSettingsFile(target, mDocument.CurrentImage()) != 0)
+        return false;
+    mDocument.ReferenceImage() = mDocument.CurrentImage();
+    if (saveAs) {
+        mUntitled = false;
+        mFileName = target;
+        UpdateTitle();
+    }
+    return true;
+}
+
+bool CMainSheet::OpenSettingsFile(const std::string* path, bool isNew, bool skipPrompt) {
+    if (!skipPrompt && IsModified()) {
+        const MsgAnswer answer = ShowMessage("Save First?",
+                                             "Save " + mFileName +
+                                                 " first?\nClick YES to save, Click NO to lose the "
+                                                 "changes,\nClick CANCEL to go back",
+                                             MsgIcon::Question, MsgButtons::YesNoCancel);
+        if (answer == MsgAnswer::Yes) {
+            if (!SaveSettingsFile(false))
+                return false;
+        } else if (answer != MsgAnswer::No) {
+            return false;
+        }
+    }
+
+    std::string file;
+    if (isNew || path != nullptr) {
+        file = path != nullptr ? *path : mDefaultFile;
+    } else {
+        const QString chosen = FileDialogs().GetFileName(this, SettingsOpenRequest());
+        if (chosen.isEmpty())
+            return false;
+        file = chosen.toStdString();
+    }
+
+    // Whole copies: the open document comes back unchanged if the new file is refused.
+    const SettingsImage keptCurrent = mDocument.CurrentImage();
+    const SettingsImage keptReference = mDocument.ReferenceImage();
+    const std::uint8_t keptVersion = mDocument.mConfigVersion;
+    const auto restore = [&] {
+        mDocument.CurrentImage() = keptCurrent;
+        mDocument.ReferenceImage() = keptReference;
+        mDocument.mConfigVersion = keptVersion;
+    };
+
+    if (mDocument.LoadSettingsFile(file) != 0) {
+        restore();
+        return false;
+    }
+    const std::string fault = RecordStore(mDocument.CurrentImage()).ValidateStore();
+    if (!fault.empty()) {
+        ShowMessage(kAppName, fault + "Can't edit " + file, MsgIcon::Warning, MsgButtons::Ok);
+        restore();
+        return false;
+    }
+
+    ReloadCatalogs();
+    mDocument.ReferenceImage() = mDocument.CurrentImage();
+    ImageToPages();
+    Page(mActivePage)->RefreshFromMembers();
+    // New Locations, New Events, Outgoing Header, Incoming Filter, Local Area.
+    for (const int index : {14, 13, 11, 10, 12}) {
+        CSettingsPage* page = Page(index);
+        if (page->IsListPage() && page->IsInitialised())
+            page->ReloadList();
+    }
+
+    mUntitled = false;
+    mFileName = file;
+    mSaveTarget = file;
+    if (isNew)
+        mFileName = kNewFileName;
+    UpdateTitle();
+    return true;
+}
+
+void CMainSheet::OnFileNew() {
+    if (!ApplyPages())
+        return;
+    if (OpenSettingsFile(nullptr, true, false))
+        mUntitled = true;
+}
+
+void CMainSheet::OnFileOpen() {
+    if (!ApplyPages())
+        return;
+    OpenSettingsFile(nullptr, false, false);
+}
+
+void CMainSheet::OnFileSave() {
+    if (!ApplyPages())
+        return;
+    if (IsModified())
+        SaveSettingsFile(false);
+    else
+        SetStatusText(QStringLiteral("No changes have been made, file was not saved"));
+}
+
+void CMainSheet::OnFileSaveAs() {
+    if (!ApplyPages())
+        return;
+    PagesToImage();
+    SaveSettingsFile(true);
+}
+
+} // namespace quentaro

@@ -1,0 +1,683 @@
+#include "app/MainSheet.h"
+
+#include "app/AppIcon.h"
+#include "app/FileDialogs.h"
+#include "app/StoredSettings.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/HelpWindow.h"
+#include "model/ProgramPaths.h"
+#include "model/RecordStore.h"
+#include "model/UserPrompt.h"
+#include "pages/ControlIds.h"
+#include "pages/LevelTab.h"
+#include "pages/PlaceholderTab.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSessionManager>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+namespace quentaro {
+
+namespace {
+
+struct PageEntry {
+    const char* caption;
+};
+
+// The pages in tab order; help on tab i gives context 5000 + i.
+constexpr PageEntry kPageTable[kPageCount] = {
+    {"Config"},
+    {"CGEN"},
+    {"Device"},
+    {"Levels"},
+    {"MHZ Sub Alert"},
+    {"Monitor"},
+    {"MSRP"},
+    {"Relay"},
+    {"RWT"},
+    {"Internal"},
+    {"Incoming Filter"},
+    {"Outgoing Header"},
+    {"Local Area"},
+    {"New Events"},
+    {"New Locations"},
+};
+constexpr int kLevelsPage = 3;
+
+constexpr const char* kDirectNotAvailable =
+    "The Direct commands (Get, Put, Reboot, Set Time) are not available in this version of "
+    "Quentaro yet.";
+
+} // namespace
+
+QString CommandHint(int commandId) {
+    switch (commandId) {
+    case command::kFileNew:
+    case command::kToolNew:
+        return QStringLiteral("Open new settings file with defaults");
+    case command::kFileOpen:
+        return QStringLiteral("Open existing settings file");
+    case command::kFileSave:
+        return QStringLiteral("Save current file");
+    case command::kFileSaveAs:
+        return QStringLiteral("Save with new name");
+    case command::kShowPrint:
+        return QStringLiteral("Show or Print all settings");
+    case command::kExit:
+        return QStringLiteral("Quits the application, prompting to save any changes");
+    case command::kGetSettings:
+        return QStringLiteral("Get settings from a direct connected OVRIN");
+    case command::kPutSettings:
+        return QStringLiteral("Send settings file to a direct connected OVRIN");
+    case command::kReboot:
+        return QStringLiteral("Restart a direct connected OVRIN");
+    case command::kSetTime:
+        return QStringLiteral("Set the time on a direct connected OVRIN to the PC's time");
+    case command::kGetVersion:
+        return QStringLiteral("Get version from OVRIN");
+    case command::kDirectSettings:
+        return QStringLiteral("Set serial port parameters for OVRIN connection");
+    case command::kHelpContents:
+        return QStringLiteral("Show help file table of contents");
+    case command::kHelpIndex:
+        return QStringLiteral("Show help file index");
+    case command::kHelpSearch:
+        return QStringLiteral("Search the help file");
+    case command::kToolOpen:
+        return QStringLiteral("Open Existing Settings File");
+    case command::kToolSave:
+        return QStringLiteral("Save File");
+    case command::kToolShowPrint:
+        return QStringLiteral("Show/Print Settings");
+    case command::kContextHelp:
+        return QStringLiteral(
+            "Click this button, then click any control to get help for that control");
+    default:
+        return {};
+    }
+}
+
+QString WindowTitle(const std::string& fileName, std::uint8_t configVersion) {
+    return QStringLiteral("%1 - OVRIN Settings %2")
+        .arg(QString::fromStdString(fileName), QString::fromLatin1(VersionText(configVersion)));
+}
+
+CMainSheet::CMainSheet(QWidget* parent) : QMainWindow(parent) {
+    setWindowIcon(AppIcon());
+    SetActiveDocument(&mDocument);
+    BuildPages();
+    BuildActions();
+    BuildMenus();
+    BuildToolBar();
+    BuildStatusBar();
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!manager.allowsInteraction()) {
+            // Nobody may be asked: keep a changed file from being thrown away.
+            PagesToImage();
+            if (mDocument.ImagesDiffer())
+                manager.cancel();
+            return;
+        }
+        const bool goOn = QueryEndSession();
+        manager.release();
+        if (!goOn)
+            manager.cancel();
+    });
+}
+
+CMainSheet::~CMainSheet() {
+    qApp->removeEventFilter(this);
+    if (ActiveDocument() == &mDocument)
+        SetActiveDocument(nullptr);
+    // TODO(lead): FreeCatalogs() here once the location catalog is wired in.
+}
+
+void CMainSheet::BuildPages() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(0);
+    mTabBar = new QTabBar(central);
+    mTabBar->setObjectName(QStringLiteral("pageTabs"));
+    mTabBar->setExpanding(false);
+    mTabBar->setUsesScrollButtons(true);
+    mTabBar->setDrawBase(false);
+    SetControlId(mTabBar, kTabControlId);
+    mStack = new QStackedWidget(central);
+    mStack->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(mTabBar);
+    layout->addWidget(mStack, 1);
+    setCentralWidget(central);
+
+    for (int i = 0; i < kPageCount; ++i) {
+        const QString caption = QString::fromLatin1(kPageTable[i].caption);
+        CSettingsPage* page = nullptr;
+        if (i == kLevelsPage)
+            page = new CLevelTab(mMembers.mLevels, mStack);
+        else
+            page = new CPlaceholderTab(caption, kTabHelpBase + i, mStack);
+        mPages[static_cast<std::size_t>(i)] = page;
+        mTabBar->addTab(caption);
+        mStack->addWidget(page);
+    }
+    connect(mTabBar, &QTabBar::currentChanged, this, &CMainSheet::OnTabBarChanged);
+
+    // Ctrl+Tab and Ctrl+Page Down step forward, with Shift or Page Up back.
+    const auto step = [this](const QKeySequence& keys, int direction) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, direction] { StepPage(direction); });
+    };
+    step(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    step(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    step(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    step(QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1);
+    step(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+}
+
+void CMainSheet::BuildActions() {
+    const auto make = [this](int id, const QString& text, const QKeySequence& keys = {}) {
+        auto* action = new QAction(text, this);
+        action->setData(id);
+        action->setStatusTip(CommandHint(id));
+        if (!keys.isEmpty())
+            action->setShortcut(keys);
+        mActions[id] = action;
+        return action;
+    };
+    const QStyle* look = style();
+    const auto icon = [look](const char* themeName, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QString::fromLatin1(themeName), look->standardIcon(fallback));
+    };
+
+    connect(make(command::kFileNew, QStringLiteral("&New"), QKeySequence::New), &QAction::triggered,
+            this, &CMainSheet::OnFileNew);
+    connect(make(command::kFileOpen, QStringLiteral("&Open..."), QKeySequence::Open),
+            &QAction::triggered, this, &CMainSheet::OnFileOpen);
+    connect(make(command::kFileSave, QStringLiteral("&Save"), QKeySequence::Save),
+            &QAction::triggered, this, &CMainSheet::OnFileSave);
+    connect(make(command::kFileSaveAs, QStringLiteral("Save &As..."), QKeySequence::SaveAs),
+            &QAction::triggered, this, &CMainSheet::OnFileSaveAs);
+    // Show/Print arrives with the settings report.
+    make(command::kShowPrint, QStringLiteral("Show/&Print"))->setEnabled(false);
+    connect(make(command::kExit, QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
+            &QAction::triggered, this, &CMainSheet::OnExit);
+
+    // The Direct commands arrive with the serial link; until then they are greyed.
+    make(command::kGetSettings, QStringLiteral("Get Settings From Ovrin"))->setEnabled(false);
+    make(command::kPutSettings, QStringLiteral("Put This Settings File To Ovrin"))
+        ->setEnabled(false);
+    make(command::kReboot, QStringLiteral("Reboot OVRIN"))->setEnabled(false);
+    make(command::kSetTime, QStringLiteral("Set Ovrin Time"))->setEnabled(false);
+    make(command::kGetVersion, QStringLiteral("Get Ovrin Version"))->setEnabled(false);
+    make(command::kDirectSettings, QStringLiteral("Settings..."))->setEnabled(false);
+
+    connect(make(command::kAbout, QStringLiteral("&About")), &QAction::triggered, this,
+            &CMainSheet::OnAbout);
+    connect(make(command::kHelpContents, QStringLiteral("&Contents"), QKeySequence::HelpContents),
+            &QAction::triggered, this, &CMainSheet::OnHelpContents);
+    connect(make(command::kHelpIndex, QStringLiteral("&Index...")), &QAction::triggered, this,
+            &CMainSheet::OnHelpIndex);
+    connect(make(command::kHelpSearch, QStringLiteral("&Search...")), &QAction::triggered, this,
+            &CMainSheet::OnHelpSearch);
+
+    auto* toolNew = make(command::kToolNew, QStringLiteral("New"));
+    toolNew->setIcon(icon("document-new", QStyle::SP_FileIcon));
+    connect(toolNew, &QAction::triggered, this, &CMainSheet::OnFileNew);
+    auto* toolOpen = make(command::kToolOpen, QStringLiteral("Open"));
+    toolOpen->setIcon(icon("document-open", QStyle::SP_DialogOpenButton));
+    connect(toolOpen, &QAction::triggered, this, &CMainSheet::OnFileOpen);
+    auto* toolSave = make(command::kToolSave, QStringLiteral("Save"));
+    toolSave->setIcon(icon("document-save", QStyle::SP_DialogSaveButton));
+    connect(toolSave, &QAction::triggered, this, &CMainSheet::OnFileSave);
+    auto* toolShow = make(command::kToolShowPrint, QStringLiteral("Show/Print"));
+    toolShow->setIcon(icon("document-print", QStyle::SP_FileDialogDetailedView));
+    toolShow->setEnabled(false);
+
+    QAction* whatsThis = QWhatsThis::createAction(this);
+    whatsThis->setData(command::kContextHelp);
+    whatsThis->setStatusTip(CommandHint(command::kContextHelp));
+    whatsThis->setToolTip(CommandHint(command::kContextHelp));
+    mActions[command::kContextHelp] = whatsThis;
+
+    for (const int id :
+         {command::kToolNew, command::kToolOpen, command::kToolSave, command::kToolShowPrint})
+        mActions[id]->setToolTip(CommandHint(id));
+}
+
+void CMainSheet::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(Action(command::kFileNew));
+    file->addAction(Action(command::kFileOpen));
+    file->addSeparator();
+    file->addAction(Action(command::kFileSave));
+    file->addAction(Action(command::kFileSaveAs));
+    file->addSeparator();
+    file->addAction(Action(command::kShowPrint));
+    file->addSeparator();
+    file->addAction(Action(command::kExit));
+
+    mDirectMenu = menuBar()->addMenu(QStringLiteral("&Direct"));
+    mDirectMenu->addAction(Action(command::kGetSettings));
+    mDirectMenu->addAction(Action(command::kPutSettings));
+    mDirectMenu->addSeparator();
+    mDirectMenu->addAction(Action(command::kReboot));
+    mDirectMenu->addAction(Action(command::kSetTime));
+    mDirectMenu->addSeparator();
+    mDirectMenu->addAction(Action(command::kGetVersion));
+    mDirectMenu->addSeparator();
+    mDirectMenu->addAction(Action(command::kDirectSettings));
+    mDirectMenu->menuAction()->setEnabled(false); // enabled at start-up unless -a
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(Action(command::kAbout));
+    help->addAction(Action(command::kHelpContents));
+    help->addAction(Action(command::kHelpIndex));
+    help->addAction(Action(command::kHelpSearch));
+
+    for (QMenu* menu : {file, mDirectMenu, help})
+        connect(menu, &QMenu::aboutToHide, this, &CMainSheet::SetStatusReady);
+}
+
+void CMainSheet::BuildToolBar() {
+    mToolBar = addToolBar(QStringLiteral("Toolbar"));
+    mToolBar->setObjectName(QStringLiteral("mainToolBar"));
+    mToolBar->setMovable(false);
+    mToolBar->setIconSize(QSize(16, 16));
+    mToolBar->addAction(Action(command::kToolNew));
+    mToolBar->addAction(Action(command::kToolOpen));
+    mToolBar->addAction(Action(command::kToolSave));
+    mToolBar->addSeparator();
+    mToolBar->addAction(Action(command::kToolShowPrint));
+    mToolBar->addSeparator();
+    mToolBar->addAction(Action(command::kContextHelp));
+    // Leaving a button puts "Ready" back.
+    for (QAction* action : mToolBar->actions())
+        if (QWidget* button = mToolBar->widgetForAction(action))
+            button->installEventFilter(this);
+}
+
+void CMainSheet::BuildStatusBar() {
+    mStatusLabel = new QLabel(QString::fromLatin1(kReadyText), this);
+    mStatusLabel->setObjectName(QStringLiteral("statusText"));
+    statusBar()->addWidget(mStatusLabel, 1);
+}
+
+QAction* CMainSheet::Action(int commandId) const {
+    const auto found = mActions.find(commandId);
+    return found == mActions.end() ? nullptr : found->second;
+}
+
+void CMainSheet::ApplyStartupOptions(const StartupOptions& options) {
+    mFileName = options.mFileName;
+    mSaveTarget = options.mSaveTarget;
+    mDefaultFile = options.mDefaultFile;
+    mGetTarget = options.mGetTarget;
+    mAskForFile = options.mAskForFile;
+    mReboot = options.mReboot;
+    mSendTime = options.mSendTime;
+    mGetSettings = options.mGetSettings;
+    mPutSettings = options.mPutSettings;
+    mSilent = options.mSilent;
+    mBatch = options.mBatch;
+    mComPort = options.mComPort;
+    mBaud = options.mBaud;
+}
+
+bool CMainSheet::Startup() {
+    hide();
+    const SerialSettings serial = ReadSerialSettings();
+    mStoredPort = serial.port;
+    mStoredBaud = serial.baud;
+
+    if (!OpenStartupFile())
+        return false;
+    if (mSendTime) {
+        // Setting the clock runs before anything else of the window is set up.
+        EndSheet(RunCommandLineAction() ? 0 : 1);
+        return false;
+    }
+
+    SetHelpPaths();
+    SetWhatsThisTexts();
+    UpdateTitle();
+    SetStatusReady();
+    if (!mAskForFile) {
+        mRememberPosition = true;
+        mDirectMenu->menuAction()->setEnabled(true);
+    }
+    ActivatePage(mActivePage);
+    if (mRememberPosition)
+        RestoreWindowPosition(this);
+    if (!mBatch)
+        show();
+
+    if (mReboot || mPutSettings || mGetSettings) {
+        EndSheet(RunCommandLineAction() ? 0 : 1);
+        return false;
+    }
+    return true;
+}
+
+bool CMainSheet::OpenStartupFile() {
+    if (mDefaultFile.empty())
+        mDefaultFile = DataDirectory() + "6/61dflt.qsf";
+    if (mAskForFile) {
+        const QString chosen =
+            FileDialogs().GetFileName(this, SettingsOpenRequest(QString::fromStdString(mFileName)));
+        if (chosen.isEmpty()) {
+            EndSheet(1);
+            return false;
+        }
+        mFileName = chosen.toStdString();
+    }
+    if (mFileName.empty()) {
+        mFileName = mDefaultFile;
+        mUntitled = true;
+    } else {
+        mUntitled = false;
+        if (mSaveTarget.empty())
+            mSaveTarget = mFileName;
+    }
+    if (mDocument.LoadSettingsFile(mFileName) != 0) {
+        EndSheet(1);
+        return false;
+    }
+    if (mUntitled)
+        mFileName = kNewFileName;
+    const std::string fault = RecordStore(mDocument.CurrentImage()).ValidateStore();
+    if (!fault.empty()) {
+        ShowMessage(kAppName, fault + "Can't edit this setting file", MsgIcon::Warning,
+                    MsgButtons::Ok);
+        EndSheet(1);
+        return false;
+    }
+    ReloadCatalogs();
+    ImageToPages();
+    return true;
+}
+
+bool CMainSheet::RunCommandLineAction() {
+    // TODO(lead): run Set Time, Reboot (then wait 2000 ms), Put or Get here once the
+    // Direct commands exist; each ends the window with its outcome.
+    ShowMessage(kAppName, kDirectNotAvailable, MsgIcon::Warning, MsgButtons::Ok);
+    return false;
+}
+
+void CMainSheet::SetHelpPaths() {
+    const std::string directory = HelpDirectory();
+    mHelpFile = directory + "quentaro.qhc";
+    mPopupHelpFile = directory + "pophelp.txt";
+    QFile popups(QString::fromStdString(mPopupHelpFile));
+    if (popups.open(QIODevice::ReadOnly))
+        mPopupTexts = ParsePopupTexts(popups.readAll().toStdString());
+}
+
+QString CMainSheet::PopupText(int context) const {
+    const auto found = mPopupTexts.find(context);
+    if (found == mPopupTexts.end() || found->second.empty())
+        return QString::fromLatin1(kNoPopupText);
+    return QString::fromStdString(found->second);
+}
+
+void CMainSheet::SetWhatsThisTexts() {
+    // Every control with an entry in the map carries its popup text, so Shift+F1 on a
+    // focused control shows it as well.
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        const int id = ControlIdOf(widget);
+        if (id == 0 || id == kTabControlId)
+            continue;
+        const ContextHelpAnswer answer = ResolveContextHelp(mHelpIdMap, id);
+        if (answer.kind == ContextHelpAnswer::Kind::Popup)
+            widget->setWhatsThis(PopupText(answer.context));
+    }
+    for (int i = 0; i < kPageCount; ++i)
+        mTabBar->setTabWhatsThis(i, PopupText(kTabHelpBase + i));
+}
+
+void CMainSheet::UpdateTitle() {
+    setWindowTitle(WindowTitle(mFileName, mDocument.mConfigVersion));
+}
+
+void CMainSheet::ImageToPages() {
+    quentaro::ImageToPages(mDocument.CurrentImage(), mDocument.mConfigVersion, mMembers);
+}
+
+void CMainSheet::PagesToImage() {
+    quentaro::PagesToImage(mMembers, mDocument.CurrentImage());
+}
+
+void CMainSheet::ReloadCatalogs() {
+    // TODO(lead): FreeCatalogs() and LoadCatalogs() for mDocument.mConfigVersion and the
+    // file's own new locations once the location catalog exists; a failed load ends the
+    // program there. Nothing is loaded until then.
+}
+
+void CMainSheet::ReloadListPages() {
+    // The Outgoing Header, Incoming Filter and Local Area pages, in that order.
+    for (const int index : {11, 10, 12}) {
+        CSettingsPage* page = Page(index);
+        if (page->IsListPage() && page->IsInitialised())
+            page->ReloadList();
+    }
+}
+
+// ---- pages and tabs
+
+void CMainSheet::ActivatePage(int index) {
+    mSwitchingTabs = true;
+    mTabBar->setCurrentIndex(index);
+    mSwitchingTabs = false;
+    mActivePage = index;
+    Page(index)->OnSetActive();
+    mStack->setCurrentIndex(index);
+    SetStatusReady();
+}
+
+void CMainSheet::OnTabBarChanged(int index) {
+    if (mSwitchingTabs || index == mActivePage || index < 0)
+        return;
+    // Put the tab strip back first: the other page is shown only once the active one agreed.
+    mSwitchingTabs = true;
+    mTabBar->setCurrentIndex(mActivePage);
+    mSwitchingTabs = false;
+    if (!Page(mActivePage)->OnKillActive())
+        return;
+    ActivatePage(index);
+}
+
+bool CMainSheet::SetActivePage(int index) {
+    if (index < 0 || index >= kPageCount)
+        return false;
+    mTabBar->setCurrentIndex(index);
+    return mActivePage == index;
+}
+
+void CMainSheet::StepPage(int step) {
+    SetActivePage((mActivePage + step + kPageCount) % kPageCount);
+}
+
+bool CMainSheet::ApplyPages() {
+    return Page(mActivePage)->OnKillActive();
+}
+
+// ---- status bar
+
+void CMainSheet::SetStatusText(const QString& text) {
+    mStatusLabel->setText(text);
+}
+
+void CMainSheet::SetStatusReady() {
+    SetStatusText(QString::fromLatin1(kReadyText));
+}
+
+QString CMainSheet::StatusText() const {
+    return mStatusLabel->text();
+}
+
+bool CMainSheet::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        // Hint texts of menu items and toolbar buttons; an item without one (About, a
+        // separator) leaves the status text as it is.
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty())
+            SetStatusText(tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool CMainSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Leave && watched->parent() == mToolBar) {
+        SetStatusReady();
+        return false;
+    }
+    if (event->type() == QEvent::WhatsThis && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            if (ShowContextHelp(widget, help->globalPos()))
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- context help
+
+bool CMainSheet::ShowContextHelp(QWidget* control, const QPoint& globalPos) {
+    QWidget* owner = nullptr;
+    const int id = NearestControlId(control, &owner);
+    mLastContextHelp = {};
+    if (id == 0)
+        return false;
+    int tabIndex = -1;
+    if (id == kTabControlId)
+        tabIndex = mTabBar->tabAt(mTabBar->mapFromGlobal(globalPos));
+    mLastContextHelp = ResolveContextHelp(mHelpIdMap, id, tabIndex);
+    switch (mLastContextHelp.kind) {
+    case ContextHelpAnswer::Kind::Topic:
+        ShowHelpTopic(QString::fromStdString(mLastContextHelp.topic));
+        return true;
+    case ContextHelpAnswer::Kind::Popup:
+        QWhatsThis::showText(globalPos, PopupText(mLastContextHelp.context), owner);
+        return true;
+    case ContextHelpAnswer::Kind::None:
+        break;
+    }
+    return false;
+}
+
+CHelpWindow* CMainSheet::EnsureHelpWindow() {
+    if (mHelpWindow == nullptr)
+        mHelpWindow = new CHelpWindow(QString::fromStdString(mHelpFile), this);
+    return mHelpWindow;
+}
+
+void CMainSheet::OnHelpContents() {
+    EnsureHelpWindow()->ShowContents();
+}
+void CMainSheet::OnHelpIndex() {
+    EnsureHelpWindow()->ShowIndex();
+}
+void CMainSheet::OnHelpSearch() {
+    EnsureHelpWindow()->ShowSearch();
+}
+void CMainSheet::ShowHelpTopic(const QString& topicFile) {
+    EnsureHelpWindow()->ShowTopic(topicFile);
+}
+
+void CMainSheet::OnAbout() {
+    CAboutDialog about(this);
+    about.exec();
+}
+
+// ---- closing
+
+void CMainSheet::EndSheet(int exitStatus) {
+    mExitStatus = exitStatus;
+    mEnded = true;
+    close();
+}
+
+void CMainSheet::OnExit() {
+    if (!ApplyPages())
+        return;
+    switch (QuerySaveChanges()) {
+    case QuerySaveResult::Saved:
+    case QuerySaveResult::NoChanges:
+    case QuerySaveResult::Discarded:
+        EndSheet(0);
+        break;
+    case QuerySaveResult::Cancelled:
+        break;
+    }
+}
+
+void CMainSheet::closeEvent(QCloseEvent* event) {
+    if (mEnded) {
+        event->accept();
+        return;
+    }
+    if (mSessionEnding) {
+        // The session is ending and the user agreed to it: close unless the file changed
+        // since (the session end may have been called off meanwhile).
+        mSessionEnding = false;
+        PagesToImage();
+        if (mDocument.CurrentImage() == mSessionImage) {
+            mEnded = true;
+            event->accept();
+            return;
+        }
+    }
+    if (!mClosingByRequest) {
+        // Closed from the title bar, the window menu, the window manager's close key or by
+        // anyone else: nothing is lost without a question.
+        SaveWindowPosition(this);
+        if (!ApplyPages() || QuerySaveChanges() == QuerySaveResult::Cancelled) {
+            event->ignore();
+            return;
+        }
+    }
+    // A close request: ends the window without further questions.
+    if (!(mSilent && mSendTime) && mRememberPosition)
+        SaveWindowPosition(this);
+    mEnded = true;
+    event->accept();
+}
+
+void CMainSheet::CloseRequest() {
+    mClosingByRequest = true;
+    close();
+    mClosingByRequest = false;
+}
+
+bool CMainSheet::QueryEndSession() {
+    if (!ApplyPages() || IsModified()) {
+        if (ShowMessage("OVRIN Settings", "Shutdown without saving changes?", MsgIcon::Question,
+                        MsgButtons::YesNo) != MsgAnswer::Yes)
+            return false;
+    }
+    PagesToImage();
+    mSessionImage = mDocument.CurrentImage();
+    mSessionEnding = true;
+    return true;
+}
+
+} // namespace quentaro

@@ -1,0 +1,208 @@
+// The editor's one window: fifteen pages that edit the open settings file, with a menu bar,
+// a toolbar and a status bar. It owns the open document (current and reference image), the
+// page members, the file names and the start-up options, runs the start-up sequence and the
+// file commands, answers help requests and decides how the window may close.
+#pragma once
+
+#include "app/HelpIdMap.h"
+#include "app/SettingsCommandLine.h"
+#include "dialogs/HelpWindow.h"
+#include "model/PageMembers.h"
+#include "model/SettingsImage.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+
+namespace quentaro {
+
+class CSettingsPage;
+
+// Command ids of the menus and the toolbar; the hint text of each is in CommandHint().
+namespace command {
+inline constexpr int kFileNew = 57600;
+inline constexpr int kFileOpen = 57601;
+inline constexpr int kFileSave = 57603;
+inline constexpr int kFileSaveAs = 32773;
+inline constexpr int kShowPrint = 57607;
+inline constexpr int kExit = 32774;
+inline constexpr int kGetSettings = 32787;
+inline constexpr int kPutSettings = 32788;
+inline constexpr int kReboot = 32789;
+inline constexpr int kSetTime = 32790;
+inline constexpr int kGetVersion = 32791;
+inline constexpr int kDirectSettings = 32786;
+inline constexpr int kAbout = 32775;
+inline constexpr int kHelpContents = 32783;
+inline constexpr int kHelpIndex = 57666;
+inline constexpr int kHelpSearch = 32785;
+inline constexpr int kToolNew = 32778;
+inline constexpr int kToolOpen = 32779;
+inline constexpr int kToolSave = 32777;
+inline constexpr int kToolShowPrint = 32782;
+inline constexpr int kContextHelp = 32776;
+} // namespace command
+
+// The hint text of a command (status bar and toolbar tooltip); empty for none.
+QString CommandHint(int commandId);
+
+inline constexpr const char* kReadyText = "Ready";
+inline constexpr const char* kNewFileName = "New File";
+inline constexpr int kPageCount = 15;
+
+enum class QuerySaveResult { Saved = 0, NoChanges = 1, Cancelled = 2, Discarded = 3 };
+
+// "%s - OVRIN Settings %s", or "New File - OVRIN Settings %s" for an untitled file.
+QString WindowTitle(const std::string& fileName, std::uint8_t configVersion);
+
+class CMainSheet : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainSheet(QWidget* parent = nullptr);
+    ~CMainSheet() override;
+
+    // Copies the command line's options into the window (before Startup).
+    void ApplyStartupOptions(const StartupOptions& options);
+    // The start-up sequence. True when the window is open and the program should run its
+    // event loop; false when it has already ended (a start-up failure, or a command-line
+    // action that ran), with the program's exit status in ExitStatus().
+    bool Startup();
+    bool OpenStartupFile();
+    int ExitStatus() const { return mExitStatus; }
+    bool HasEnded() const { return mEnded; }
+
+    // Services for pages and dialogs.
+    bool ApplyPages();
+    void SetStatusText(const QString& text);
+    void SetStatusReady();
+    QString StatusText() const;
+    // Answers a help request on a control (its id found on it or its parents); true when
+    // something was shown. The last answer is kept for LastContextHelp().
+    bool ShowContextHelp(QWidget* control, const QPoint& globalPos);
+    const ContextHelpAnswer& LastContextHelp() const { return mLastContextHelp; }
+    HelpIdMap& HelpMap() { return mHelpIdMap; }
+    QString PopupText(int context) const;
+    void ReloadListPages();
+    void ReloadCatalogs();
+
+    // File commands.
+    bool IsModified();
+    QuerySaveResult QuerySaveChanges();
+    int AskSaveAsName(std::string& path);
+    bool SaveSettingsFile(bool saveAs);
+    // path nullptr: the Open dialog asks.
+    bool OpenSettingsFile(const std::string* path, bool isNew, bool skipPrompt);
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnExit();
+    // Closes the window without questions, storing its position when it remembers it (the
+    // end of a silent clock setting, or another part of the program that must close it).
+    void CloseRequest();
+    // The desktop session is ending: true lets it go on.
+    bool QueryEndSession();
+
+    // Help menu.
+    void OnHelpContents();
+    void OnHelpIndex();
+    void OnHelpSearch();
+    void OnAbout();
+    void ShowHelpTopic(const QString& topicFile);
+
+    // Pages and parts, for the pages' owner and for tests.
+    CSettingsPage* Page(int index) const { return mPages.at(static_cast<std::size_t>(index)); }
+    int ActivePageIndex() const { return mActivePage; }
+    // Switches as a tab click does: only when the active page agrees.
+    bool SetActivePage(int index);
+    QTabBar* TabBar() const { return mTabBar; }
+    QAction* Action(int commandId) const;
+    QMenu* DirectMenu() const { return mDirectMenu; }
+    SettingsDocument& Document() { return mDocument; }
+    PageMembers& Members() { return mMembers; }
+    std::uint8_t ConfigVersion() const { return mDocument.mConfigVersion; }
+    // The help window, once something opened it.
+    CHelpWindow* HelpWindow() const { return mHelpWindow; }
+
+    // Copies between the current image and the page members.
+    void ImageToPages();
+    void PagesToImage();
+
+    // The open document and the start-up options.
+    std::string mFileName;
+    std::string mSaveTarget;
+    std::string mDefaultFile;
+    std::string mGetTarget;
+    bool mAskForFile = false;
+    bool mRememberPosition = false;
+    bool mReboot = false;
+    bool mSendTime = false;
+    bool mGetSettings = false;
+    bool mPutSettings = false;
+    bool mSilent = false;
+    bool mBatch = false;
+    bool mUntitled = true;
+    std::int32_t mComPort = -1;
+    std::int32_t mBaud = -1;
+    std::int32_t mStoredBaud = 9600;
+    std::int32_t mStoredPort = 1;
+    std::string mHelpFile;      // the compiled help collection
+    std::string mPopupHelpFile; // the popup texts
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildPages();
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void SetHelpPaths();
+    void SetWhatsThisTexts();
+    void OnTabBarChanged(int index);
+    void ActivatePage(int index);
+    void StepPage(int step);
+    void UpdateTitle();
+    // Ends the window without further questions (the sheet's OK or Cancel).
+    void EndSheet(int exitStatus);
+    // The command-line action of a batch run; true when it succeeded.
+    bool RunCommandLineAction();
+    void OnCommitDataRequest();
+    CHelpWindow* EnsureHelpWindow();
+
+    SettingsDocument mDocument;
+    PageMembers mMembers;
+    std::array<CSettingsPage*, kPageCount> mPages{};
+    QTabBar* mTabBar = nullptr;
+    QStackedWidget* mStack = nullptr;
+    QLabel* mStatusLabel = nullptr;
+    QMenu* mDirectMenu = nullptr;
+    QToolBar* mToolBar = nullptr;
+    std::map<int, QAction*> mActions;
+    int mActivePage = 0;
+    bool mSwitchingTabs = false;
+    bool mEnded = false;
+    bool mSessionEnding = false;
+    bool mClosingByRequest = false;
+    SettingsImage mSessionImage{}; // the image when the user agreed to end the session
+    int mExitStatus = 0;
+    HelpIdMap mHelpIdMap;
+    std::map<int, std::string> mPopupTexts;
+    ContextHelpAnswer mLastContextHelp;
+    QPointer<CHelpWindow> mHelpWindow;
+};
+
+} // namespace quentaro

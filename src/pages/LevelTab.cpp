@@ -1,0 +1,167 @@
+#include "pages/LevelTab.h"
+
+#include "model/UserPrompt.h"
+#include "pages/ControlIds.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace quentaro {
+
+const std::array<LevelControlIds, kLevelCount> kLevelControls = {{
+    {1019, 1061}, // Speaker
+    {1022, 1063}, // Line Out
+    {1032, 1065}, // Mic
+    {1037, 1069}, // LCD Contrast
+    {1042, 1071}, // Attention Tone (Combined)
+    {1044, 1073}, // Attention Tone Low
+    {1046, 1076}, // Attention Tone High
+    {1052, 1092}, // Data Tone (Combined)
+    {1054, 1097}, // Data Tone Low
+    {1056, 1100}, // Data Tone High
+    {1048, 1079}, // Record 1
+    {1050, 1088}, // Record 2
+    {1035, 1067}, // Playback
+    {1058, 1105}, // Attn Threshold
+    {1060, 1109}, // 1050 Hz Threshold
+}};
+
+const std::array<std::array<int, 5>, 3> kLevelColumns = {{
+    {0, 1, 2, 12, 3},
+    {4, 5, 6, 10, 11},
+    {7, 8, 9, 13, 14},
+}};
+
+std::optional<int> SliderPositionFor(std::string_view text, int highest) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > highest)
+        return std::nullopt;
+    return value;
+}
+
+QString LevelRangeText(int level) {
+    return QStringLiteral("Level must be a number between %1 and %2")
+        .arg(0)
+        .arg(kLevels.at(static_cast<std::size_t>(level)).highest);
+}
+
+CLevelTab::CLevelTab(LevelsPageMembers& members, QWidget* parent)
+    : CSettingsPage(QStringLiteral("Levels"), 5003, parent), mMembers(members) {
+    auto* grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(8);
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 5; ++row) {
+            const int level =
+                kLevelColumns[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+            const auto index = static_cast<std::size_t>(level);
+            auto* box = new QGroupBox(QString::fromLatin1(kLevels[index].pageLabel), this);
+            auto* line = new QHBoxLayout(box);
+            auto* field = new QLineEdit(box);
+            field->setObjectName(QStringLiteral("levelField%1").arg(level));
+            field->setAlignment(Qt::AlignRight);
+            field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
+                                 12);
+            SetControlId(field, kLevelControls[index].field);
+            auto* slider = new QSlider(Qt::Horizontal, box);
+            slider->setObjectName(QStringLiteral("levelSlider%1").arg(level));
+            slider->setRange(0, kLevels[index].highest);
+            slider->setPageStep(kLevels[index].highest > 10 ? 8 : 1);
+            slider->setMinimumWidth(140);
+            SetControlId(slider, kLevelControls[index].slider);
+            line->addWidget(field);
+            line->addWidget(slider, 1);
+            grid->addWidget(box, row, column);
+            mFields[index] = field;
+            mSliders[index] = slider;
+
+            connect(field, &QLineEdit::textChanged, this, [this, level] { OnFieldChanged(level); });
+            connect(field, &QLineEdit::textEdited, this, [this, level] { OnFieldEdited(level); });
+            connect(slider, &QSlider::valueChanged, this,
+                    [this, level](int position) { OnSliderChanged(level, position); });
+        }
+    }
+    grid->setRowStretch(5, 1);
+    // Tab order: down each column, as the groups are laid out.
+    QWidget* previous = nullptr;
+    for (const auto& column : kLevelColumns)
+        for (const int level : column) {
+            const auto index = static_cast<std::size_t>(level);
+            if (previous != nullptr)
+                setTabOrder(previous, mFields[index]);
+            setTabOrder(mFields[index], mSliders[index]);
+            previous = mSliders[index];
+        }
+}
+
+void CLevelTab::DoDataExchange(CDataExchange& dx) {
+    for (std::size_t i = 0; i < kLevelCount; ++i)
+        dx.Int(mFields[i], mMembers.mLevel[i]);
+}
+
+void CLevelTab::OnInitPage() {
+    SyncAllSliders();
+}
+
+void CLevelTab::OnMembersShown() {
+    SyncAllSliders();
+}
+
+void CLevelTab::SyncSlider(int level) {
+    const auto index = static_cast<std::size_t>(level);
+    const auto position =
+        SliderPositionFor(mFields[index]->text().toStdString(), kLevels[index].highest);
+    ShowRangeHint(level, position.has_value());
+    if (!position || mSliders[index]->value() == *position)
+        return;
+    mMovingSlider = true;
+    mSliders[index]->setValue(*position);
+    mMovingSlider = false;
+}
+
+void CLevelTab::SyncAllSliders() {
+    for (int level = 0; level < static_cast<int>(kLevelCount); ++level)
+        SyncSlider(level);
+}
+
+void CLevelTab::OnFieldChanged(int level) {
+    SyncSlider(level);
+}
+
+// A number that the slider cannot show is kept, but the field says which numbers it can:
+// in its tooltip for as long as it holds one, and in the status bar as it is typed.
+void CLevelTab::OnFieldEdited(int level) {
+    const auto index = static_cast<std::size_t>(level);
+    if (!SliderPositionFor(mFields[index]->text().toStdString(), kLevels[index].highest))
+        SetStatusText(LevelRangeText(level).toStdString());
+}
+
+void CLevelTab::ShowRangeHint(int level, bool inRange) {
+    mFields[static_cast<std::size_t>(level)]->setToolTip(inRange ? QString()
+                                                                 : LevelRangeText(level));
+}
+
+void CLevelTab::OnSliderChanged(int level, int position) {
+    if (mMovingSlider)
+        return;
+    // The slider's buddy field shows the new position; its change handler then finds the
+    // slider already there.
+    mFields[static_cast<std::size_t>(level)]->setText(QString::number(position));
+}
+
+} // namespace quentaro

@@ -1,0 +1,330 @@
+// The file commands: the change test, Save and its backup, Save As, the questions that
+// protect unsaved changes, failures that leave the open document as it was, and titles.
+#include "GuiTestSupport.h"
+#include "app/MainSheet.h"
+#include "pages/LevelTab.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSlider>
+#include <QtTest>
+
+using namespace quentaro;
+using namespace quentaro::test;
+
+namespace {
+
+constexpr int kLevelsTab = 3;
+
+SettingsImage ImageWithSpeaker(std::uint16_t value) {
+    SettingsImage image = GoodImage();
+    WriteWord(image, 6, value);
+    UpdateConfigChecksum(image);
+    return image;
+}
+
+int SpeakerOnDisk(const std::string& path) {
+    const auto bytes = ReadBytes(path);
+    if (bytes.size() != kImageSize + 1)
+        return -1;
+    return bytes[6] | (bytes[7] << 8);
+}
+
+} // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void ChangeTestComparesBytes();
+    void SaveUnchangedWritesNothing();
+    void SaveWritesFileAndBackupOfPreviousContent();
+    void SaveAsWritesWithoutBackupAndRenames();
+    void FailedBackupAsksWhetherToGoOn_data();
+    void FailedBackupAsksWhetherToGoOn();
+    void FailedWriteKeepsFileChanged();
+    void OpenRefusedFileLeavesDocumentAsItWas_data();
+    void OpenRefusedFileLeavesDocumentAsItWas();
+    void OpenOtherGenerationSwitchesVersionText();
+    void OpenAsksToSaveFirst();
+    void NewOpensDefaultUntitledAndSaveAsksForName();
+
+private:
+    CLevelTab* Levels() { return static_cast<CLevelTab*>(mSheet->Page(kLevelsTab)); }
+    void SetSpeaker(const QString& text) {
+        QVERIFY(mSheet->SetActivePage(kLevelsTab));
+        Levels()->Field(0)->setText(text);
+    }
+
+    std::unique_ptr<TestEnvironment> mEnv;
+    std::unique_ptr<QtScriptedPrompt> mPrompt;
+    std::unique_ptr<ScriptedFileDialogs> mDialogs;
+    std::unique_ptr<CMainSheet> mSheet;
+    std::string mFile;
+    std::string mDefault;
+};
+
+void FileCommandsTest::init() {
+    mEnv = std::make_unique<TestEnvironment>();
+    mPrompt = std::make_unique<QtScriptedPrompt>();
+    mDialogs = std::make_unique<ScriptedFileDialogs>();
+    mFile = mEnv->StdPath("site.qsf");
+    mDefault = mEnv->StdPath("default.qsf");
+    QVERIFY(WriteSettings(mFile, ImageWithSpeaker(20)));
+    QVERIFY(WriteSettings(mDefault, ImageWithSpeaker(30)));
+    StartupOptions options;
+    options.mFileName = mFile;
+    bool started = false;
+    mSheet = StartSheet(options, mDefault, &started);
+    QVERIFY(started);
+}
+
+void FileCommandsTest::cleanup() {
+    mSheet.reset();
+    const std::vector<std::string> unanswered = mPrompt->unanswered;
+    const int unansweredDialogs = mDialogs->unanswered;
+    mDialogs.reset();
+    mPrompt.reset();
+    mEnv.reset();
+    QVERIFY2(unanswered.empty(), unanswered.empty() ? "" : unanswered.front().c_str());
+    QCOMPARE(unansweredDialogs, 0);
+}
+
+void FileCommandsTest::ChangeTestComparesBytes() {
+    QVERIFY(!mSheet->IsModified());
+    SetSpeaker("21");
+    QVERIFY(mSheet->ApplyPages());
+    QVERIFY(mSheet->IsModified());
+    // Changed back: every byte equals the reference image again.
+    SetSpeaker("20");
+    QVERIFY(mSheet->ApplyPages());
+    QVERIFY(!mSheet->IsModified());
+    // The same number written differently is the same value.
+    SetSpeaker(" +20 ");
+    QVERIFY(mSheet->ApplyPages());
+    QVERIFY(!mSheet->IsModified());
+}
+
+void FileCommandsTest::SaveUnchangedWritesNothing() {
+    const QDateTime before = QFileInfo(QString::fromStdString(mFile)).lastModified();
+    mSheet->Action(command::kFileSave)->trigger();
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("No changes have been made, file was not saved"));
+    QVERIFY(!QFile::exists(QString::fromStdString(mFile + ".bak")));
+    QCOMPARE(QFileInfo(QString::fromStdString(mFile)).lastModified(), before);
+    QVERIFY(mPrompt->messages.empty());
+}
+
+void FileCommandsTest::SaveWritesFileAndBackupOfPreviousContent() {
+    const auto original = ReadBytes(mFile);
+    SetSpeaker("41");
+    mSheet->Action(command::kToolSave)->trigger();
+    QVERIFY(mPrompt->messages.empty());
+    QCOMPARE(SpeakerOnDisk(mFile), 41);
+    // The file is a loadable settings file: its checksum was brought up to date.
+    SettingsDocument reread;
+    QCOMPARE(reread.LoadSettingsFile(mFile), 0);
+    QCOMPARE(ReadBytes(mFile + ".bak"), original);
+    QVERIFY(!mSheet->IsModified());
+
+    // A second save keeps the content the file had just before it.
+    const auto saved = ReadBytes(mFile);
+    SetSpeaker("42");
+    mSheet->Action(command::kFileSave)->trigger();
+    QCOMPARE(ReadBytes(mFile + ".bak"), saved);
+    QCOMPARE(SpeakerOnDisk(mFile), 42);
+}
+
+void FileCommandsTest::SaveAsWritesWithoutBackupAndRenames() {
+    const std::string copy = mEnv->StdPath("copy.qsf");
+    mDialogs->Answer(QString::fromStdString(copy));
+    mSheet->Action(command::kFileSaveAs)->trigger();
+    QCOMPARE(mDialogs->requests.size(), std::size_t{1});
+    const FileDialogRequest& request = mDialogs->requests.front();
+    QCOMPARE(request.title, QStringLiteral("OVRIN Settings - Save As"));
+    QVERIFY(request.kind == FileDialogRequest::Kind::Save);
+    QCOMPARE(request.filters, QStringList({"OVRIN Settings File (*.qsf)", "All Files (*)"}));
+    QCOMPARE(request.defaultSuffix, QStringLiteral("qsf"));
+
+    // Written although nothing changed, without a backup.
+    QCOMPARE(ReadBytes(copy), ReadBytes(mFile));
+    QVERIFY(!QFile::exists(QString::fromStdString(copy + ".bak")));
+    QCOMPARE(mSheet->windowTitle(), QString::fromStdString(copy) + " - OVRIN Settings (6.1)");
+    QCOMPARE(mSheet->mFileName, copy);
+    QVERIFY(!mSheet->mUntitled);
+
+    // Save after Save As with nothing changed writes nothing.
+    mSheet->Action(command::kFileSave)->trigger();
+    QVERIFY(!QFile::exists(QString::fromStdString(copy + ".bak")));
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("No changes have been made, file was not saved"));
+
+    // Cancelling the dialog changes nothing.
+    SetSpeaker("50");
+    mDialogs->Answer({});
+    mSheet->Action(command::kFileSaveAs)->trigger();
+    QCOMPARE(mSheet->mFileName, copy);
+    QVERIFY(mSheet->IsModified());
+}
+
+void FileCommandsTest::FailedBackupAsksWhetherToGoOn_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("speakerOnDisk");
+    QTest::newRow("ok saves without backup") << int(MsgAnswer::Ok) << 41;
+    QTest::newRow("cancel gives up") << int(MsgAnswer::Cancel) << 20;
+}
+
+void FileCommandsTest::FailedBackupAsksWhetherToGoOn() {
+    QFETCH(int, answer);
+    QFETCH(int, speakerOnDisk);
+    // A folder where the backup would go: it cannot be replaced by a file.
+    QVERIFY(QDir().mkpath(QString::fromStdString(mFile + ".bak")));
+    SetSpeaker("41");
+    mPrompt->Answer(MsgAnswer(answer));
+    mSheet->Action(command::kFileSave)->trigger();
+    QCOMPARE(mPrompt->messages.size(), std::size_t{2});
+    QVERIFY(
+        mPrompt->Texts()[0].startsWith(QString::fromStdString("Can't write to " + mFile + ".bak")));
+    const Message& question = mPrompt->messages[1];
+    QCOMPARE(question.caption, std::string("Error"));
+    QCOMPARE(question.text, "Can't write backup file " + mFile + ".bak.  Continue Save?");
+    QVERIFY(question.buttons == MsgButtons::OkCancel);
+    QVERIFY(question.icon == MsgIcon::Question);
+    QCOMPARE(SpeakerOnDisk(mFile), speakerOnDisk);
+    QCOMPARE(mSheet->IsModified(), speakerOnDisk != 41);
+}
+
+void FileCommandsTest::FailedWriteKeepsFileChanged() {
+    mSheet->mSaveTarget = mEnv->StdPath("no-such-folder/site.qsf");
+    SetSpeaker("41");
+    mPrompt->Answer(MsgAnswer::Ok); // go on without the backup
+    QVERIFY(mSheet->ApplyPages());
+    QVERIFY(!mSheet->SaveSettingsFile(false));
+    QVERIFY(mPrompt->Texts().last().startsWith(
+        QString::fromStdString("Can't write to " + mSheet->mSaveTarget)));
+    // The reference image was not updated.
+    QVERIFY(mSheet->IsModified());
+    QCOMPARE(SpeakerOnDisk(mFile), 20);
+}
+
+void FileCommandsTest::OpenRefusedFileLeavesDocumentAsItWas_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("damaged store") << "store"
+                                   << "Checksum error in eepromd offset 0008\nCan't edit %1";
+    QTest::newRow("not a settings file") << "short"
+                                         << "File %1 is damaged or not an OVRIN settings file";
+}
+
+void FileCommandsTest::OpenRefusedFileLeavesDocumentAsItWas() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const std::string bad = mEnv->StdPath("bad.qsf");
+    if (kind == "store") {
+        QVERIFY(WriteSettings(bad, StoreDamagedImage()));
+    } else {
+        QFile file(QString::fromStdString(bad));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a settings file");
+    }
+    SetSpeaker("41");
+    QVERIFY(mSheet->ApplyPages());
+    QVERIFY(mSheet->IsModified()); // the pages are in the current image now
+    const SettingsImage current = mSheet->Document().CurrentImage();
+    const SettingsImage reference = mSheet->Document().ReferenceImage();
+    const QString title = mSheet->windowTitle();
+
+    mPrompt->Answer(MsgAnswer::No); // "Save First?": lose the changes
+    mDialogs->Answer(QString::fromStdString(bad));
+    mSheet->Action(command::kFileOpen)->trigger();
+    QCOMPARE(mPrompt->Texts().last(), message.replace("%1", QString::fromStdString(bad)));
+
+    QCOMPARE(mSheet->Document().CurrentImage(), current);
+    QCOMPARE(mSheet->Document().ReferenceImage(), reference);
+    QCOMPARE(mSheet->windowTitle(), title);
+    QCOMPARE(mSheet->mFileName, mFile);
+    QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("41"));
+    QVERIFY(mSheet->IsModified());
+
+    // Saving now keeps the previous file's content as the backup.
+    const auto original = ReadBytes(mFile);
+    mSheet->Action(command::kFileSave)->trigger();
+    QCOMPARE(ReadBytes(mFile + ".bak"), original);
+    QCOMPARE(SpeakerOnDisk(mFile), 41);
+}
+
+void FileCommandsTest::OpenOtherGenerationSwitchesVersionText() {
+    QCOMPARE(mSheet->windowTitle(), QString::fromStdString(mFile) + " - OVRIN Settings (6.1)");
+    const std::string old = mEnv->StdPath("old.qsf");
+    QVERIFY(WriteSettings(old, ImageWithSpeaker(7), kConfigVersionOld));
+    QVERIFY(mSheet->SetActivePage(kLevelsTab));
+    mDialogs->Answer(QString::fromStdString(old));
+    mSheet->Action(command::kToolOpen)->trigger();
+    QCOMPARE(mSheet->windowTitle(), QString::fromStdString(old) + " - OVRIN Settings (5.12x)");
+    QCOMPARE(int(mSheet->ConfigVersion()), 3);
+    QCOMPARE(mSheet->mSaveTarget, old);
+    // The page in front shows the new file's values at once.
+    QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("7"));
+    QCOMPARE(Levels()->Slider(0)->value(), 7);
+    QVERIFY(!mSheet->IsModified());
+    QVERIFY(mPrompt->messages.empty());
+
+    // Saving writes the file's own version byte.
+    SetSpeaker("8");
+    mSheet->Action(command::kFileSave)->trigger();
+    QCOMPARE(int(ReadBytes(old).back()), 3);
+}
+
+void FileCommandsTest::OpenAsksToSaveFirst() {
+    SetSpeaker("41");
+    const std::string other = mEnv->StdPath("other.qsf");
+    QVERIFY(WriteSettings(other, ImageWithSpeaker(9)));
+
+    mPrompt->Answer(MsgAnswer::Cancel);
+    mSheet->Action(command::kFileOpen)->trigger();
+    QCOMPARE(mPrompt->messages.back().caption, std::string("Save First?"));
+    QCOMPARE(
+        mPrompt->messages.back().text,
+        "Save " + mFile +
+            " first?\nClick YES to save, Click NO to lose the changes,\nClick CANCEL to go back");
+    QVERIFY(mDialogs->requests.empty());
+    QVERIFY(mSheet->IsModified());
+
+    mPrompt->Answer(MsgAnswer::Yes);
+    mDialogs->Answer(QString::fromStdString(other));
+    mSheet->Action(command::kFileOpen)->trigger();
+    QCOMPARE(SpeakerOnDisk(mFile), 41);
+    QCOMPARE(mSheet->mFileName, other);
+    QCOMPARE(mSheet->Members().mLevels.mLevel[0], 9);
+}
+
+void FileCommandsTest::NewOpensDefaultUntitledAndSaveAsksForName() {
+    SetSpeaker("41");
+    mPrompt->Answer(MsgAnswer::Cancel);
+    mSheet->Action(command::kFileNew)->trigger();
+    QCOMPARE(mSheet->mFileName, mFile); // Cancel keeps everything
+
+    mPrompt->Answer(MsgAnswer::No);
+    mSheet->Action(command::kToolNew)->trigger();
+    QCOMPARE(mSheet->windowTitle(), QStringLiteral("New File - OVRIN Settings (6.1)"));
+    QVERIFY(mSheet->mUntitled);
+    QCOMPARE(mSheet->mFileName, std::string("New File"));
+    QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("30"));
+
+    // Save of the untitled file asks for a name, writes it and its backup, and leaves the
+    // document untitled.
+    const std::string named = mEnv->StdPath("named.qsf");
+    SetSpeaker("33");
+    mDialogs->Answer(QString::fromStdString(named));
+    mSheet->Action(command::kFileSave)->trigger();
+    QCOMPARE(mDialogs->requests.back().title, QStringLiteral("OVRIN Settings - Save As"));
+    QCOMPARE(SpeakerOnDisk(named), 33);
+    QCOMPARE(SpeakerOnDisk(named + ".bak"), 30);
+    QVERIFY(mSheet->mUntitled);
+    QCOMPARE(mSheet->windowTitle(), QStringLiteral("New File - OVRIN Settings (6.1)"));
+    QCOMPARE(SpeakerOnDisk(mDefault), 30);
+}
+
+QTEST_MAIN(FileCommandsTest)
+#include "FileCommandsTest.moc"

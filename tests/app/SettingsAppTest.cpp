@@ -1,0 +1,83 @@
+// The real program without a display: refused command lines, the batch commands, and the
+// editor's refusal to start without a display. Each message goes to standard error as
+// "caption: text" and the program ends by itself with its exit status.
+#include "app/SettingsApp.h"
+
+#include "GuiTestSupport.h"
+#include "app/SettingsCommandLine.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace quentaro;
+using namespace quentaro::test;
+
+class SettingsAppTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { mEnv.reset(); }
+    void RunsWithoutDisplay_data();
+    void RunsWithoutDisplay();
+
+private:
+    std::unique_ptr<TestEnvironment> mEnv;
+    QString mGood;
+};
+
+void SettingsAppTest::init() {
+    mEnv = std::make_unique<TestEnvironment>();
+    mGood = mEnv->Path("good.qsf");
+    QVERIFY(WriteSettings(mGood.toStdString(), GoodImage()));
+}
+
+void SettingsAppTest::RunsWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("stderrText");
+    const QString notYet = QStringLiteral(
+        "quentaro: The Direct commands (Get, Put, Reboot, Set Time) are not available in this "
+        "version of Quentaro yet.\n");
+    QTest::newRow("unknown option")
+        << QStringList{"-x"} << 2 << "quentaro: " + QString::fromLatin1(kUsageText) + "\n";
+    QTest::newRow("g without file")
+        << QStringList{"-g"} << 2 << "quentaro: You must specify a file name with the -g option.\n";
+    QTest::newRow("two commands") << QStringList{"-r", "-t"} << 2
+                                  << "quentaro: Only specify one of -r -t -g -p\n";
+    QTest::newRow("reboot") << QStringList{"-r", "-d", "GOOD"} << 1 << notYet;
+    QTest::newRow("silent time") << QStringList{"-t", "-s", "-d", "GOOD"} << 1 << notYet;
+    QTest::newRow("put missing file")
+        << QStringList{"-p", "DIR/missing"} << 1
+        << "OVRIN Settings: Can't open DIR/missing.qsf: No such file or directory\n";
+    QTest::newRow("editor needs a display")
+        << QStringList{"-f", "GOOD"} << 1
+        << "quentaro: " + QString::fromLatin1(kNoDisplayText) + "\n";
+}
+
+void SettingsAppTest::RunsWithoutDisplay() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, stderrText);
+    const QString dir = mEnv->Path(QString());
+    for (QString& arg : args)
+        arg.replace("GOOD", mGood).replace("DIR/", dir);
+    stderrText.replace("DIR/", dir);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUENTARO_BIN_DIR "/quentaro"), args);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    // Qt's own start-up remark about its runtime directory is not ours.
+    errors.remove(QRegularExpression("^QStandardPaths: [^\n]*\n"));
+    QCOMPARE(errors, stderrText);
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(SettingsAppTest)
+#include "SettingsAppTest.moc"

@@ -1,0 +1,33 @@
+// The About box and the pictures drawn for the program.
+#include "dialogs/AboutDialog.h"
+
+#include "app/AppIcon.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace quentaro;
+
+class AboutDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ShowsVersionPictureAndIcon();
+};
+
+void AboutDialogTest::ShowsVersionPictureAndIcon() {
+    CAboutDialog about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About quentaro"));
+    QCOMPARE(about.findChild<QLabel*>("aboutVersion")->text(),
+             QStringLiteral("Quentaro Version 2.0.0"));
+    const QImage picture = about.findChild<QLabel*>("aboutPicture")->pixmap().toImage();
+    QVERIFY(picture.width() > 300);
+    // Drawn, not blank: the corners differ from the middle of the sky.
+    QVERIFY(picture.pixel(5, 5) != picture.pixel(picture.width() / 2, picture.height() - 3));
+    QVERIFY(!AppIcon().isNull());
+    const QImage icon = AppIcon().pixmap(64, 64).toImage();
+    QVERIFY(qAlpha(icon.pixel(32, 32)) > 0);
+    QCOMPARE(about.palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+QTEST_MAIN(AboutDialogTest)
+#include "AboutDialogTest.moc"

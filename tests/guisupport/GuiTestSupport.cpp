@@ -1,0 +1,105 @@
+#include "GuiTestSupport.h"
+
+#include "model/ImageBuilder.h"
+#include "model/RecordStore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <fstream>
+#include <iterator>
+
+namespace quentaro::test {
+
+MsgAnswer QtScriptedPrompt::ShowMessage(const Message& message) {
+    messages.push_back(message);
+    // A box with only OK asks nothing: it takes no scripted answer.
+    if (message.buttons != MsgButtons::Ok && !answers.empty()) {
+        const MsgAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    if (message.buttons != MsgButtons::Ok)
+        unanswered.push_back(message.caption + ": " + message.text);
+    return DefaultAnswer(message.buttons);
+}
+
+QStringList QtScriptedPrompt::Texts() const {
+    QStringList texts;
+    for (const Message& message : messages)
+        texts << QString::fromStdString(message.text);
+    return texts;
+}
+
+QString ScriptedFileDialogs::GetFileName(QWidget*, const FileDialogRequest& request) {
+    requests.push_back(request);
+    if (answers.empty()) {
+        ++unanswered;
+        return {};
+    }
+    const QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+TestEnvironment::TestEnvironment() {
+    QDir(mDir.path()).mkpath(QStringLiteral("config"));
+    QDir(mDir.path()).mkpath(QStringLiteral("cache"));
+    qputenv("XDG_CONFIG_HOME", Path(QStringLiteral("config")).toLocal8Bit());
+    // QSettings settles its directory once per process: point it at this test's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       Path(QStringLiteral("config")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path(QStringLiteral("config")));
+    qputenv("XDG_CACHE_HOME", Path(QStringLiteral("cache")).toLocal8Bit());
+}
+
+QString TestEnvironment::ConfigFile() const {
+    return Path(QStringLiteral("config/Halvex/QuentaroS.conf"));
+}
+
+SettingsImage GoodImage(std::uint16_t settingsVersion) {
+    return MakeMinimalImage(settingsVersion);
+}
+
+SettingsImage StoreDamagedImage() {
+    SettingsImage image = MakeMinimalImage(2);
+    RecordStore store(image);
+    const std::uint8_t record[] = {kTagFilter, 6, 'A', 'B', 'C', 0};
+    store.AddRecord(record);
+    // The filter record follows INIT (3 bytes) and the settings version (5 bytes).
+    image[kStoreOffset + 3 + 5 + 2] ^= 0x5A;
+    return image;
+}
+
+bool WriteSettings(const std::string& path, const SettingsImage& image,
+                   std::uint8_t configVersion) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
+    out.put(static_cast<char>(configVersion));
+    return static_cast<bool>(out);
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace quentaro::test
+
+#include "app/MainSheet.h"
+
+namespace quentaro::test {
+
+std::unique_ptr<CMainSheet> StartSheet(StartupOptions options, const std::string& defaultFile,
+                                       bool* started) {
+    if (options.mDefaultFile.empty())
+        options.mDefaultFile = defaultFile;
+    auto sheet = std::make_unique<CMainSheet>();
+    sheet->ApplyStartupOptions(options);
+    const bool ok = sheet->Startup();
+    if (started != nullptr)
+        *started = ok;
+    return sheet;
+}
+
+} // namespace quentaro::test
