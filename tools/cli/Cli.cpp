@@ -17,6 +17,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"check", "check FILE            load and validate a settings file", CheckCommand},
+    {"report", "report [--no-date] FILE  print the settings report of a settings file",
+     ReportCommand},
     {"get", "get FILE [LINK]       fetch a unit's settings into FILE", GetCommand},
     {"put", "put FILE [LINK]       send FILE to a unit (after comparing versions)", PutCommand},
     {"time", "time [LINK]           set the unit's clock from this computer's", TimeCommand},

@@ -29,5 +29,6 @@ int PutCommand(CliContext& context);
 int TimeCommand(CliContext& context);
 int VersionCommand(CliContext& context);
 int RebootCommand(CliContext& context);
+int ReportCommand(CliContext& context);
 
 } // namespace quentaro::cli

@@ -1,0 +1,95 @@
+// The settings report: a plain-text listing of every setting of an image, written to a
+// temporary file that the Show Settings dialog loads for display, copying and printing
+// (and that quentaro-cli report prints).
+//
+// The report holds a header (the document name and the date), the list section (the
+// HIGH counters, new events, new locations, the local area, every outgoing header and
+// incoming filter, the random weekly times), a separator, and then one line for each key
+// that the template of the file's generation names, in the template's order. Every line
+// except the header, the separators and the random weekly times goes through
+// WriteReportLine, which turns the run of spaces in front of a line's first colon into one
+// tab so that the dialog's tab stops line the values up.
+#pragma once
+
+#include "model/SettingsImage.h"
+#include "refdata/LocationCatalog.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace quentaro {
+
+// The written report.
+struct ReportFile {
+    std::string path;            // the temporary file; the reader removes it
+    bool randomTimesOff = false; // the random weekly times are switched on but missing:
+                                 // the user was told, and the RWT page's mode must go Off
+};
+
+// The text with the run of spaces directly in front of its first ":" replaced by one tab,
+// when some character other than a space stands before that run; otherwise unchanged.
+std::string ApplyTabRule(std::string text);
+
+class SettingsReport {
+public:
+    // The report of `image`, a file of `configVersion`, naming locations with `catalog`
+    // (loaded for this image).
+    SettingsReport(SettingsImage& image, std::uint8_t configVersion, LocationCatalog& catalog);
+
+    // Where the templates are (with a trailing '/'); the program's data directory unless set.
+    void SetDataDirectory(std::string directory) { mDataDirectory = std::move(directory); }
+    // False leaves the header's date line empty (for reports that are compared by scripts).
+    void SetWriteDate(bool writeDate) { mWriteDate = writeDate; }
+
+    // Writes the whole report into a new temporary file ($TMPDIR, else /tmp; name prefix
+    // "halvexqsf"). `documentName` heads it ("New File" for an untitled document); `now`
+    // gives the date line and the first of the 52 weeks of random weekly times. Nothing
+    // (after a message, in an "Error" box) when the report cannot be made.
+    std::optional<ReportFile> Write(const std::string& documentName, std::time_t now);
+
+    // The steps, writing to the stream given by SetOutput (Write sets its own).
+    void SetOutput(std::FILE* out) { mOut = out; }
+    void WriteReportLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The lines of one template key; keys the report does not know print nothing.
+    void PrintReportKey(const std::string& key);
+    // The list section; true when the random weekly times must be switched off.
+    bool WriteListSection(std::time_t now);
+
+    // The template's path for the generation.
+    std::string TemplatePath() const;
+
+private:
+    void WriteLocationLine(const char* format, std::uint16_t word);
+    void WriteNameLine(const char* name, unsigned code);
+    void WriteEvents();
+    void WriteNewLocations();
+    void WriteLocalArea();
+    void WriteHeaders();
+    void WriteFilters();
+    bool PrintLevel(const std::string& part);
+    bool PrintDevice(const std::string& part);
+    bool PrintRelay(const std::string& part);
+
+    SettingsImage& mImage;
+    std::uint8_t mConfigVersion;
+    LocationCatalog& mCatalog;
+    std::string mDataDirectory;
+    bool mWriteDate = true;
+    std::FILE* mOut = nullptr;
+};
+
+// The report of the program's catalog, as the Show Settings dialog makes it.
+std::optional<ReportFile> WriteSettingsReport(SettingsImage& image, std::uint8_t configVersion,
+                                              const std::string& documentName, std::time_t now);
+
+// Messages ("Error" box, warning icon).
+inline constexpr const char* kReportErrorCaption = "Error";
+inline constexpr const char* kReportCantOpenText = "Can't open %s";
+inline constexpr const char* kReportNoTempNameText = "Can't create tempory file name";
+inline constexpr const char* kReportCantWriteText = "Can't write %s";
+inline constexpr const char* kTempFilePrefix = "halvexqsf";
+
+} // namespace quentaro
