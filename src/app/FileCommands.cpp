@@ -111,7 +111,8 @@ bool CMainSheet::OpenSettingsFile(const std::string* path, bool isNew, bool skip
         return false;
     }
 
-    ReloadCatalogs();
+    if (!ReloadCatalogs())
+        return false;
     mDocument.ReferenceImage() = mDocument.CurrentImage();
     ImageToPages();
     Page(mActivePage)->RefreshFromMembers();

@@ -12,6 +12,7 @@
 #include "pages/ControlIds.h"
 #include "pages/LevelTab.h"
 #include "pages/PlaceholderTab.h"
+#include "refdata/LocationCatalog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -144,7 +145,7 @@ CMainSheet::~CMainSheet() {
     qApp->removeEventFilter(this);
     if (ActiveDocument() == &mDocument)
         SetActiveDocument(nullptr);
-    // TODO(lead): FreeCatalogs() here once the location catalog is wired in.
+    FreeCatalogs();
 }
 
 void CMainSheet::BuildPages() {
@@ -416,7 +417,8 @@ bool CMainSheet::OpenStartupFile() {
         EndSheet(1);
         return false;
     }
-    ReloadCatalogs();
+    if (!ReloadCatalogs())
+        return false;
     ImageToPages();
     return true;
 }
@@ -464,10 +466,16 @@ void CMainSheet::PagesToImage() {
     quentaro::PagesToImage(mMembers, mDocument.CurrentImage());
 }
 
-void CMainSheet::ReloadCatalogs() {
-    // TODO(lead): FreeCatalogs() and LoadCatalogs() for mDocument.mConfigVersion and the
-    // file's own new locations once the location catalog exists; a failed load ends the
-    // program there. Nothing is loaded until then.
+bool CMainSheet::ReloadCatalogs() {
+    // The location names of the open file's generation, with its own new locations. When
+    // the data cannot be loaded (the user has been told why), nothing can be shown or
+    // edited: the window ends.
+    FreeCatalogs();
+    if (!Catalog().LoadCatalogs(mDocument)) {
+        EndSheet(1);
+        return false;
+    }
+    return true;
 }
 
 void CMainSheet::ReloadListPages() {

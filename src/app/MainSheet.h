@@ -97,7 +97,9 @@ public:
     HelpIdMap& HelpMap() { return mHelpIdMap; }
     QString PopupText(int context) const;
     void ReloadListPages();
-    void ReloadCatalogs();
+    // Loads the location catalog for the open file; false when it failed and the window
+    // has ended.
+    bool ReloadCatalogs();
 
     // File commands.
     bool IsModified();

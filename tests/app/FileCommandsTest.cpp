@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 #include "app/MainSheet.h"
 #include "pages/LevelTab.h"
+#include "refdata/LocationCatalog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -256,6 +257,16 @@ void FileCommandsTest::OpenRefusedFileLeavesDocumentAsItWas() {
 
 void FileCommandsTest::OpenOtherGenerationSwitchesVersionText() {
     QCOMPARE(mSheet->windowTitle(), QString::fromStdString(mFile) + " - OVRIN Settings (6.1)");
+    // The location names are those of the file's generation: marine areas exist from
+    // generation 5 on.
+    std::int32_t marine = 0;
+    for (const std::int32_t code : Catalog().Codes())
+        if (IsMarineState(code)) {
+            marine = code;
+            break;
+        }
+    QVERIFY(marine != 0);
+    QVERIFY(CodeToLocationWord(marine) != kNoLocationWord);
     const std::string old = mEnv->StdPath("old.qsf");
     QVERIFY(WriteSettings(old, ImageWithSpeaker(7), kConfigVersionOld));
     QVERIFY(mSheet->SetActivePage(kLevelsTab));
@@ -264,6 +275,8 @@ void FileCommandsTest::OpenOtherGenerationSwitchesVersionText() {
     QCOMPARE(mSheet->windowTitle(), QString::fromStdString(old) + " - OVRIN Settings (5.12x)");
     QCOMPARE(int(mSheet->ConfigVersion()), 3);
     QCOMPARE(mSheet->mSaveTarget, old);
+    QCOMPARE(int(Catalog().ConfigVersion()), 3);
+    QCOMPARE(CodeToLocationWord(marine), kNoLocationWord);
     // The page in front shows the new file's values at once.
     QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("7"));
     QCOMPARE(Levels()->Slider(0)->value(), 7);

@@ -59,6 +59,7 @@ private slots:
     void BatchCommandsWithoutAPortEndFailed_data();
     void BatchCommandsWithoutAPortEndFailed();
     void SerialSettingsReadAtStartup();
+    void StartWithoutLocationDataEnds();
 
     void PagesInTabOrder();
     void RefusedTabChangeStaysOnPage();
@@ -238,7 +239,7 @@ void MainSheetTest::BatchCommandsWithoutAPortEndFailed_data() {
     QTest::newRow("reboot") << QStringList{"-r", "-s"};
     QTest::newRow("silent time") << QStringList{"-t", "-s"};
     QTest::newRow("time") << QStringList{"-t"};
-    QTest::newRow("get") << QStringList{"-g", "unit"};
+    QTest::newRow("get") << QStringList{"-g", "UNIT"};
     QTest::newRow("put") << QStringList{"-p", "SITE"};
 }
 
@@ -247,7 +248,7 @@ void MainSheetTest::BatchCommandsWithoutAPortEndFailed() {
     QFETCH(QStringList, args);
     std::vector<std::string> list;
     for (const QString& a : args)
-        list.push_back(a == "SITE" ? mFile : a.toStdString());
+        list.push_back(a == "SITE" ? mFile : a == "UNIT" ? mEnv->StdPath("unit") : a.toStdString());
     StartupOptions options;
     QVERIFY(ReadCommandLine(list, options).empty());
     bool started = false;
@@ -258,7 +259,26 @@ void MainSheetTest::BatchCommandsWithoutAPortEndFailed() {
     QVERIFY(!mSheet->isVisible());
     QCOMPARE(mSheet->ExitStatus(), 1);
     QCOMPARE(mPrompt->Texts(), QStringList{"Can't open serial port"});
-    QVERIFY(!QFile::exists("unit.qsf"));
+    QVERIFY(!QFile::exists(mEnv->Path("unit.qsf")));
+}
+
+void MainSheetTest::StartWithoutLocationDataEnds() {
+    const QByteArray kept = qgetenv("QUENTARO_DATA_DIR");
+    qputenv("QUENTARO_DATA_DIR", mEnv->Path("empty").toLocal8Bit());
+    StartupOptions options;
+    options.mFileName = mFile;
+    bool started = true;
+    mSheet = StartSheet(options, mDefault, &started);
+    if (kept.isEmpty())
+        qunsetenv("QUENTARO_DATA_DIR");
+    else
+        qputenv("QUENTARO_DATA_DIR", kept);
+    QVERIFY(!started);
+    QVERIFY(mSheet->HasEnded());
+    QCOMPARE(mSheet->ExitStatus(), 1);
+    QCOMPARE(mPrompt->messages.size(), std::size_t{1});
+    QVERIFY2(mPrompt->Texts().front().startsWith("Can't open "),
+             qPrintable(mPrompt->Texts().front()));
 }
 
 void MainSheetTest::SerialSettingsReadAtStartup() {

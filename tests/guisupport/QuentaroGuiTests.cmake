@@ -1,25 +1,26 @@
-#The editor's Qt tests: one program per test file, each registered with CTest and run on
-#the offscreen platform.
-include_guard(GLOBAL) find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+# The editor's Qt tests: one program per test file, each registered with CTest and run on
+# the offscreen platform.
+include_guard(GLOBAL)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
 
-    add_library(quentaro_gui_test_support STATIC ${CMAKE_SOURCE_DIR} / tests / guisupport /
-                GuiTestSupport.cpp) target_include_directories(quentaro_gui_test_support PUBLIC ${
-                                                                   CMAKE_SOURCE_DIR} /
-                                                               tests / guisupport)
-        target_link_libraries(quentaro_gui_test_support PUBLIC quentaro_gui Qt6::Test)
-            target_compile_definitions(
-                quentaro_gui_test_support PRIVATE QUENTARO_BIN_DIR = "${CMAKE_BINARY_DIR}/bin")
+add_library(quentaro_gui_test_support STATIC
+    ${CMAKE_SOURCE_DIR}/tests/guisupport/GuiTestSupport.cpp)
+target_include_directories(quentaro_gui_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/guisupport)
+target_link_libraries(quentaro_gui_test_support PUBLIC quentaro_gui Qt6::Test)
+target_compile_definitions(quentaro_gui_test_support PRIVATE
+    QUENTARO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 
-                function(quentaro_gui_test source) get_filename_component(name ${
-                    source} NAME_WE) add_executable(${name} ${source}) set_target_properties(${
-                    name} PROPERTIES AUTOMOC ON) target_link_libraries(${
-                    name} PRIVATE quentaro_gui_test_support)
-                    target_compile_definitions(${name} PRIVATE QUENTARO_SOURCE_DIR =
-                                                   "${CMAKE_SOURCE_DIR}" QUENTARO_BIN_DIR =
-                                                       "${CMAKE_BINARY_DIR}/bin")
-                        add_dependencies(${name} quentaro quentaro_help quentaro -
-                                         emulator quentaro - cli)
-                            add_test(NAME ${name} COMMAND ${name}) set_tests_properties(
-                                ${name} PROPERTIES ENVIRONMENT
-                                "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software" TIMEOUT 120)
-                                endfunction()
+function(quentaro_gui_test source)
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE quentaro_gui_test_support)
+    target_compile_definitions(${name} PRIVATE
+        QUENTARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        QUENTARO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    add_dependencies(${name} quentaro quentaro_help quentaro-emulator quentaro-cli)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software"
+        TIMEOUT 120)
+endfunction()
