@@ -213,8 +213,8 @@ void CMainSheet::BuildActions() {
             &QAction::triggered, this, &CMainSheet::OnFileSave);
     connect(make(command::kFileSaveAs, QStringLiteral("Save &As..."), QKeySequence::SaveAs),
             &QAction::triggered, this, &CMainSheet::OnFileSaveAs);
-    // Show/Print arrives with the settings report.
-    make(command::kShowPrint, QStringLiteral("Show/&Print"))->setEnabled(false);
+    connect(make(command::kShowPrint, QStringLiteral("Show/&Print"), QKeySequence::Print),
+            &QAction::triggered, this, &CMainSheet::OnShowPrint);
     connect(make(command::kExit, QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &CMainSheet::OnExit);
 
@@ -251,7 +251,7 @@ void CMainSheet::BuildActions() {
     connect(toolSave, &QAction::triggered, this, &CMainSheet::OnFileSave);
     auto* toolShow = make(command::kToolShowPrint, QStringLiteral("Show/Print"));
     toolShow->setIcon(icon("document-print", QStyle::SP_FileDialogDetailedView));
-    toolShow->setEnabled(false);
+    connect(toolShow, &QAction::triggered, this, &CMainSheet::OnShowPrint);
 
     QAction* whatsThis = QWhatsThis::createAction(this);
     whatsThis->setData(command::kContextHelp);

@@ -1,0 +1,184 @@
+#include "dialogs/ShowSettingsDialog.h"
+
+#include "model/UserPrompt.h"
+#include "pages/ControlIds.h"
+#include "report/SettingsReport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace quentaro {
+
+void FormatReportDocument(QTextDocument& document, double dpi) {
+    QFont font = document.defaultFont();
+    font.setPointSizeF(kReportPointSize);
+    document.setDefaultFont(font);
+    // Tab stops set through the default text option are ignored by the layout: each
+    // paragraph carries them.
+    QList<QTextOption::Tab> tabs;
+    tabs << QTextOption::Tab(kFirstTabInches * dpi, QTextOption::LeftTab)
+         << QTextOption::Tab(kSecondTabInches * dpi, QTextOption::LeftTab);
+    QTextBlockFormat format;
+    format.setTabPositions(tabs);
+    QTextCursor cursor(&document);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+}
+
+CShowSettingsDialog::CShowSettingsDialog(SettingsImage& image, std::uint8_t configVersion,
+                                         std::string documentName, QWidget* parent)
+    : QDialog(parent), mImage(image), mConfigVersion(configVersion),
+      mDocumentName(std::move(documentName)) {
+    setObjectName(QStringLiteral("showSettings"));
+    setWindowTitle(QString::fromLatin1(kShowSettingsCaption));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    mReport = new QTextEdit(this);
+    mReport->setReadOnly(true);
+    mReport->setAcceptRichText(false);
+    mReport->setLineWrapMode(QTextEdit::NoWrap);
+    mReport->setToolTip(QStringLiteral("Settings from the current file"));
+    SetControlId(mReport, show_id::kReport);
+
+    mPrintButton = new QPushButton(QStringLiteral("&Print"), this);
+    mPrintButton->setToolTip(QStringLiteral("Print to default printer"));
+    SetControlId(mPrintButton, show_id::kPrint);
+    mCopyButton = new QPushButton(QStringLiteral("&Copy"), this);
+    mCopyButton->setToolTip(QStringLiteral("Copy displayed settings to clipboard"));
+    SetControlId(mCopyButton, show_id::kCopy);
+    mCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    mCancelButton->setToolTip(QStringLiteral("Close this dialog"));
+    SetControlId(mCancelButton, show_id::kCancel);
+    for (QPushButton* button : {mPrintButton, mCopyButton, mCancelButton})
+        button->setAutoDefault(false);
+    connect(mPrintButton, &QPushButton::clicked, this, &CShowSettingsDialog::OnPrint);
+    connect(mCopyButton, &QPushButton::clicked, this, &CShowSettingsDialog::OnCopy);
+    connect(mCancelButton, &QPushButton::clicked, this, &CShowSettingsDialog::reject);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addSpacing(12);
+    buttons->addWidget(mPrintButton);
+    buttons->addWidget(mCopyButton);
+    buttons->addSpacing(18);
+    buttons->addWidget(mCancelButton);
+    buttons->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(mReport, 1);
+    layout->addLayout(buttons);
+    resize(760, 520);
+}
+
+bool CShowSettingsDialog::LoadReport() {
+    const auto report =
+        WriteSettingsReport(mImage, mConfigVersion, mDocumentName, std::time(nullptr));
+    if (!report)
+        return false;
+    mRandomTimesOff = report->randomTimesOff;
+    QFile file(QString::fromStdString(report->path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(kAppName,
+                    "Can't open " + report->path + ": " + file.errorString().toStdString(),
+                    MsgIcon::Warning, MsgButtons::Ok);
+        std::remove(report->path.c_str());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const bool failed = file.error() != QFileDevice::NoError;
+    const QString error = file.errorString();
+    file.close();
+    std::remove(report->path.c_str());
+    if (failed) {
+        ShowMessage(kAppName, "Can't read " + report->path + ": " + error.toStdString(),
+                    MsgIcon::Warning, MsgButtons::Ok);
+        return false;
+    }
+    mReport->setPlainText(QString::fromLocal8Bit(bytes));
+    FormatReportDocument(*mReport->document(), mReport->logicalDpiX());
+    return true;
+}
+
+void CShowSettingsDialog::OnCopy() {
+    // The whole report, whatever part the user had selected; the selection stays as it was.
+    const QTextCursor kept = mReport->textCursor();
+    mReport->selectAll();
+    mReport->copy();
+    mReport->setTextCursor(kept);
+    SetStatusText(kCopiedStatus);
+}
+
+void CShowSettingsDialog::OnPrint() {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        ShowMessage(kAppName, kNoPrinterText, MsgIcon::None, MsgButtons::Ok);
+        return;
+    }
+    const QString printerName = info.printerName();
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdString(mDocumentName));
+    printer.setFullPage(false);
+
+    // The text laid out again for the printer: same size and tab stops, pages filled to the
+    // printable area, no header or footer.
+    std::unique_ptr<QTextDocument> document(mReport->document()->clone());
+    document->documentLayout()->setPaintDevice(&printer);
+    document->setDocumentMargin(0);
+    FormatReportDocument(*document, printer.logicalDpiX());
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    document->setPageSize(page.size());
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ShowMessage(kAppName, kCantPrintText, MsgIcon::None, MsgButtons::Ok);
+        return;
+    }
+    bool error = false;
+    bool pageError = false;
+    const int pages = document->pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0 && !printer.newPage()) {
+            ShowMessage(kAppName, kNewPageErrorText, MsgIcon::None, MsgButtons::Ok);
+            pageError = true;
+            break;
+        }
+        painter.save();
+        const QRectF band(0, i * page.height(), page.width(), page.height());
+        painter.translate(0, -band.top());
+        painter.setClipRect(band);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = band;
+        document->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        error = true;
+
+    if (pageError) {
+        // The user has just been told; the status bar keeps the failure in view.
+        SetStatusText(QString::fromLatin1(kPrintErrorStatus).arg(printerName).toStdString());
+        return;
+    }
+    if (error) {
+        SetStatusText(QString::fromLatin1(kPrintErrorStatus).arg(printerName).toStdString());
+        ShowMessage(kAppName, QString::fromLatin1(kPrintGeneralErrorText).arg(-1).toStdString(),
+                    MsgIcon::Warning, MsgButtons::Ok);
+        return;
+    }
+    SetStatusText(QString::fromLatin1(kPrintedStatus).arg(printerName).toStdString());
+}
+
+} // namespace quentaro

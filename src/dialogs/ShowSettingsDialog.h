@@ -1,0 +1,75 @@
+// Show Settings: the settings report of the open file, shown read-only with 11-point text
+// and tab stops at a quarter inch and two inches, copied whole to the clipboard, or printed
+// on the default printer without a print dialog, looking the same on paper.
+#pragma once
+
+#include "model/SettingsImage.h"
+
+#include <QDialog>
+#include <cstdint>
+#include <string>
+
+class QPagedPaintDevice;
+class QPushButton;
+class QTextDocument;
+class QTextEdit;
+
+namespace quentaro {
+
+namespace show_id {
+inline constexpr int kReport = 1353;
+inline constexpr int kPrint = 1354;
+inline constexpr int kCopy = 1355;
+inline constexpr int kCancel = 2;
+} // namespace show_id
+
+inline constexpr const char* kShowSettingsCaption = "Show Settings";
+inline constexpr const char* kNoPrinterText =
+    "No printer is selected.\nPlease select a default printer.";
+inline constexpr const char* kCantPrintText = "Couldn't print document.";
+inline constexpr const char* kNewPageErrorText = "Error starting new page!";
+inline constexpr const char* kPrintErrorStatus = "Error printing on %1";
+inline constexpr const char* kPrintedStatus = "Printed on %1";
+inline constexpr const char* kPrintGeneralErrorText =
+    "There was a general printing error (%1), please check printer is working properly, "
+    "connected, on line etc.";
+inline constexpr const char* kCopiedStatus = "Copied to clipboard";
+
+inline constexpr double kReportPointSize = 11.0;
+inline constexpr double kFirstTabInches = 0.25;
+inline constexpr double kSecondTabInches = 2.0;
+
+// 11-point text and the two tab stops on every paragraph, for a document laid out on a
+// device of `dpi` dots per inch.
+void FormatReportDocument(QTextDocument& document, double dpi);
+
+class CShowSettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The report of `image` (a file of `configVersion`, headed by `documentName`).
+    CShowSettingsDialog(SettingsImage& image, std::uint8_t configVersion, std::string documentName,
+                        QWidget* parent = nullptr);
+
+    // Writes the report, loads it and removes its file. False when it could not be made or
+    // read (the user has been told); the dialog is then not to be run.
+    bool LoadReport();
+    // True when the report found the random weekly times switched on but missing (the
+    // user was told): the RWT page's mode must go Off.
+    bool RandomTimesOff() const { return mRandomTimesOff; }
+
+    QTextEdit* ReportView() const { return mReport; }
+    void OnCopy();
+    void OnPrint();
+
+private:
+    SettingsImage& mImage;
+    std::uint8_t mConfigVersion;
+    std::string mDocumentName;
+    bool mRandomTimesOff = false;
+    QTextEdit* mReport = nullptr;
+    QPushButton* mPrintButton = nullptr;
+    QPushButton* mCopyButton = nullptr;
+    QPushButton* mCancelButton = nullptr;
+};
+
+} // namespace quentaro
