@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -24,9 +26,19 @@
 
 namespace quentaro {
 
-void FormatReportDocument(QTextDocument& document, double dpi) {
+double TabUnitsPerInch() {
+    // Tab positions are given in pixels of the screen's logical resolution; the layout
+    // scales them to the device it lays out for (the screen, the printer).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+void FormatReportDocument(QTextDocument& document) {
+    const double dpi = TabUnitsPerInch();
     QFont font = document.defaultFont();
     font.setPointSizeF(kReportPointSize);
+    // Plain text: no ligatures, so that "fi" on paper (and in a PDF) stays two letters.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     document.setDefaultFont(font);
     // Tab stops set through the default text option are ignored by the layout: each
     // paragraph carries them.
@@ -108,7 +120,7 @@ bool CShowSettingsDialog::LoadReport() {
         return false;
     }
     mReport->setPlainText(QString::fromLocal8Bit(bytes));
-    FormatReportDocument(*mReport->document(), mReport->logicalDpiX());
+    FormatReportDocument(*mReport->document());
     return true;
 }
 
@@ -137,7 +149,7 @@ void CShowSettingsDialog::OnPrint() {
     std::unique_ptr<QTextDocument> document(mReport->document()->clone());
     document->documentLayout()->setPaintDevice(&printer);
     document->setDocumentMargin(0);
-    FormatReportDocument(*document, printer.logicalDpiX());
+    FormatReportDocument(*document);
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     document->setPageSize(page.size());
 

@@ -39,9 +39,11 @@ inline constexpr double kReportPointSize = 11.0;
 inline constexpr double kFirstTabInches = 0.25;
 inline constexpr double kSecondTabInches = 2.0;
 
-// 11-point text and the two tab stops on every paragraph, for a document laid out on a
-// device of `dpi` dots per inch.
-void FormatReportDocument(QTextDocument& document, double dpi);
+// 11-point text and the two tab stops on every paragraph, whatever device the document is
+// laid out for.
+void FormatReportDocument(QTextDocument& document);
+// The unit of tab positions: pixels of the screen's logical resolution, per inch.
+double TabUnitsPerInch();
 
 class CShowSettingsDialog : public QDialog {
     Q_OBJECT
