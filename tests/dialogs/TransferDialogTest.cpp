@@ -38,24 +38,6 @@ template <typename T> T* Control(QWidget* dialog, int id) {
     return qobject_cast<T*>(FindControl(dialog, id));
 }
 
-// Runs `step` every few milliseconds while a modal run goes on, until it returns true.
-class Probe : public QObject {
-public:
-    explicit Probe(std::function<bool()> step) : mStep(std::move(step)) {
-        mTimer.setInterval(5);
-        connect(&mTimer, &QTimer::timeout, this, [this] {
-            if (mStep())
-                mTimer.stop();
-        });
-        mTimer.start();
-    }
-    bool Done() const { return !mTimer.isActive(); }
-
-private:
-    std::function<bool()> mStep;
-    QTimer mTimer;
-};
-
 // Open file descriptors of this process that name `path`.
 int OpenDescriptorsOf(const QString& path) {
     int count = 0;

@@ -62,6 +62,15 @@ bool TestEnvironment::LinkPort(int n, const QString& device) {
     return QFile::link(device, link);
 }
 
+Probe::Probe(std::function<bool()> step) : mStep(std::move(step)) {
+    mTimer.setInterval(5);
+    connect(&mTimer, &QTimer::timeout, this, [this] {
+        if (mStep())
+            mTimer.stop();
+    });
+    mTimer.start();
+}
+
 bool EmulatorProcess::Start(const QStringList& args) {
     mProcess = std::make_unique<QProcess>();
     mProcess->setProcessChannelMode(QProcess::SeparateChannels);

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +74,17 @@ public:
 
 private:
     QTemporaryDir mDir;
+};
+
+// Runs `step` every few milliseconds (while a modal dialog runs, say) until it returns true.
+class Probe : public QObject {
+public:
+    explicit Probe(std::function<bool()> step);
+    bool Done() const { return !mTimer.isActive(); }
+
+private:
+    std::function<bool()> mStep;
+    QTimer mTimer;
 };
 
 // quentaro-emulator on a pseudo-terminal, as a process.
