@@ -85,6 +85,12 @@ bool EmulatorProcess::Start(const QStringList& args) {
     return !mDevice.isEmpty();
 }
 
+QString EmulatorProcess::Output() {
+    if (mProcess)
+        mOutput += QString::fromLocal8Bit(mProcess->readAllStandardOutput());
+    return mOutput;
+}
+
 QString EmulatorProcess::Stop() {
     if (!mProcess)
         return mOutput;

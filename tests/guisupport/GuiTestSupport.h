@@ -95,6 +95,8 @@ public:
     // Starts it with these options; false when it did not print its device.
     bool Start(const QStringList& args = {});
     QString Device() const { return mDevice; }
+    // What it printed after the device line so far.
+    QString Output();
     // Ends it (SIGTERM; it writes its --save file then) and returns what it printed after
     // the device line.
     QString Stop();

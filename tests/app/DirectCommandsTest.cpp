@@ -1,0 +1,229 @@
+// The Direct menu of the main window against the unit emulator: the questions before a
+// get or put, the fetched file opened (or the default file when it cannot be), reboot,
+// the port and speed rule, and commands in a row with the main window's own port dropped.
+#include "GuiTestSupport.h"
+#include "app/MainSheet.h"
+#include "dialogs/TransferDialog.h"
+#include "link/SerialPort.h"
+#include "model/ImageBuilder.h"
+#include "pages/ControlIds.h"
+#include "pages/LevelTab.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace quentaro;
+using namespace quentaro::test;
+
+namespace {
+
+constexpr int kLevelsTab = 3;
+constexpr int kUnitPort = 5;
+
+SettingsImage ImageWithSpeaker(std::uint16_t value) {
+    SettingsImage image = GoodImage();
+    WriteWord(image, 6, value);
+    UpdateConfigChecksum(image);
+    return image;
+}
+
+// Presses Ok once the version is shown, so that a Get Version run ends.
+bool PressOkOnVersion() {
+    auto* dialog = qobject_cast<CTransferDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !FindControl(dialog, transfer_id::kOk)->isVisible())
+        return false;
+    qobject_cast<QPushButton*>(FindControl(dialog, transfer_id::kOk))->click();
+    return true;
+}
+
+} // namespace
+
+class DirectCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void GetAsksAboutChangesThenOpensTheFetchedFile();
+    void GetOfAnUnusableFileOpensTheDefault();
+    void PutOfAnUntitledFileSavesFirst();
+    void RebootThenOtherCommandsInARow();
+    void DirectMenuGreyWhenAskingForTheFile();
+
+private:
+    void Start(const std::string& file);
+    bool StartUnit(const SettingsImage& image, QStringList extra = {});
+    CLevelTab* Levels() { return static_cast<CLevelTab*>(mSheet->Page(kLevelsTab)); }
+
+    std::unique_ptr<TestEnvironment> mEnv;
+    std::unique_ptr<QtScriptedPrompt> mPrompt;
+    std::unique_ptr<ScriptedFileDialogs> mDialogs;
+    std::unique_ptr<EmulatorProcess> mUnit;
+    std::unique_ptr<CMainSheet> mSheet;
+    std::string mFile;
+    std::string mDefault;
+};
+
+void DirectCommandsTest::init() {
+    mEnv = std::make_unique<TestEnvironment>();
+    mPrompt = std::make_unique<QtScriptedPrompt>();
+    mDialogs = std::make_unique<ScriptedFileDialogs>();
+    mUnit = std::make_unique<EmulatorProcess>();
+    mFile = mEnv->StdPath("site.qsf");
+    mDefault = mEnv->StdPath("default.qsf");
+    QVERIFY(WriteSettings(mFile, ImageWithSpeaker(20)));
+    QVERIFY(WriteSettings(mDefault, ImageWithSpeaker(30)));
+}
+
+void DirectCommandsTest::cleanup() {
+    mSheet.reset();
+    mUnit.reset();
+    const std::vector<std::string> unanswered = mPrompt->unanswered;
+    const int unansweredDialogs = mDialogs->unanswered;
+    mDialogs.reset();
+    mPrompt.reset();
+    mEnv.reset();
+    QVERIFY2(unanswered.empty(), unanswered.empty() ? "" : unanswered.front().c_str());
+    QCOMPARE(unansweredDialogs, 0);
+}
+
+void DirectCommandsTest::Start(const std::string& file) {
+    StartupOptions options;
+    options.mFileName = file;
+    bool started = false;
+    mSheet = StartSheet(options, mDefault, &started);
+    QVERIFY(started);
+    mSheet->mStoredPort = kUnitPort;
+}
+
+bool DirectCommandsTest::StartUnit(const SettingsImage& image, QStringList extra) {
+    const QString file = mEnv->Path("unit.qsf");
+    if (!WriteSettings(file.toStdString(), image))
+        return false;
+    extra.prepend(file);
+    extra.prepend("--load");
+    return mUnit->Start(extra) && mEnv->LinkPort(kUnitPort, mUnit->Device());
+}
+
+void DirectCommandsTest::GetAsksAboutChangesThenOpensTheFetchedFile() {
+    QVERIFY(StartUnit(ImageWithSpeaker(55)));
+    Start(mFile);
+    QVERIFY(mSheet->SetActivePage(kLevelsTab));
+    Levels()->Field(0)->setText("41");
+
+    // Cancel at the question: nothing happens.
+    mPrompt->Answer(MsgAnswer::Cancel);
+    QVERIFY(!mSheet->OnGetSettings());
+    QCOMPARE(mDialogs->requests.size(), std::size_t{0});
+
+    // No: the changes are dropped, the unit's settings fetched into the chosen file and
+    // opened.
+    const QString target = mEnv->Path("fetched.qsf");
+    mPrompt->Answer(MsgAnswer::No);
+    mDialogs->Answer(target);
+    mSheet->Action(command::kGetSettings)->trigger();
+    QCOMPARE(mPrompt->messages.size(), std::size_t{2});
+    for (const Message& asked : mPrompt->messages) {
+        QCOMPARE(asked.caption, std::string("Save First?"));
+        QCOMPARE(asked.text, "Save " + mFile +
+                                 " first?\nClick YES to save, Click NO to lose the changes,\n"
+                                 "Click CANCEL to go back");
+        QVERIFY(asked.buttons == MsgButtons::YesNoCancel);
+    }
+    QCOMPARE(mDialogs->requests.back().title,
+             QStringLiteral("OVRIN Settings - Get Settings to File"));
+    QCOMPARE(mSheet->mFileName, target.toStdString());
+    QCOMPARE(mSheet->windowTitle(), target + " - OVRIN Settings (6.1)");
+    QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("55"));
+    QVERIFY(!mSheet->IsModified());
+    QCOMPARE(int(ReadBytes(mFile)[6]), 20); // the dropped change was not saved
+}
+
+void DirectCommandsTest::GetOfAnUnusableFileOpensTheDefault() {
+    QVERIFY(StartUnit(StoreDamagedImage()));
+    Start(mFile);
+    const QString target = mEnv->Path("damaged.qsf");
+    mDialogs->Answer(target);
+    QVERIFY(!mSheet->OnGetSettings());
+    QVERIFY(QFile::exists(target)); // fetched, but refused when opened
+    QCOMPARE(mPrompt->messages.size(), std::size_t{1});
+    QVERIFY(mPrompt->Texts().front().endsWith("Can't edit " + target));
+    QVERIFY(mSheet->mUntitled);
+    QCOMPARE(mSheet->mFileName, std::string("New File"));
+    QVERIFY(mSheet->SetActivePage(kLevelsTab));
+    QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("30"));
+}
+
+void DirectCommandsTest::PutOfAnUntitledFileSavesFirst() {
+    const QString saved = mEnv->Path("unit-after.qsf");
+    QVERIFY(StartUnit(ImageWithSpeaker(55), {"--save", saved}));
+    Start({}); // the default file, untitled and unchanged
+
+    mPrompt->Answer(MsgAnswer::Cancel);
+    QVERIFY(!mSheet->OnPutSettings());
+    QCOMPARE(mPrompt->messages.back().caption, std::string("Save First?"));
+    QCOMPARE(mPrompt->messages.back().text,
+             std::string("Save New File first?\nClick Ok to save, \nClick CANCEL to go back"));
+    QVERIFY(mPrompt->messages.back().buttons == MsgButtons::OkCancel);
+    QCOMPARE(mDialogs->requests.size(), std::size_t{0});
+
+    // OK: saved under a name, then sent; the unit holds the file's image afterwards.
+    const QString named = mEnv->Path("named.qsf");
+    mPrompt->Answer(MsgAnswer::Ok);
+    mDialogs->Answer(named);
+    QVERIFY(mSheet->OnPutSettings());
+    QVERIFY(QFile::exists(named));
+    mUnit->Stop();
+    QCOMPARE(ReadBytes(saved.toStdString()), ReadBytes(named.toStdString()));
+    QCOMPARE(int(ReadBytes(saved.toStdString())[6]), 30);
+}
+
+void DirectCommandsTest::RebootThenOtherCommandsInARow() {
+    QVERIFY(StartUnit(ImageWithSpeaker(55)));
+    Start(mFile);
+    // The command line's port wins over the stored one, which names no device.
+    mSheet->mStoredPort = 7;
+    mSheet->mComPort = kUnitPort;
+
+    mPrompt->Answer(MsgAnswer::No);
+    QVERIFY(!mSheet->OnReboot());
+    QVERIFY(mSheet->MainPort() == nullptr);
+
+    mPrompt->Answer(MsgAnswer::Yes);
+    mSheet->Action(command::kReboot)->trigger();
+    QCOMPARE(mPrompt->messages.back().caption, std::string("Reboot Confirm"));
+    QCOMPARE(mPrompt->messages.back().text,
+             std::string("Ok to Reboot OVRIN?  Click YES to reboot"));
+    QVERIFY(mSheet->MainPort() != nullptr); // it stays open
+    QTRY_VERIFY(mUnit->Output().contains("reboot"));
+
+    // Each command after it frees the port first, and each opens its own again.
+    Probe okProbe(PressOkOnVersion);
+    QVERIFY(mSheet->OnGetVersion());
+    QVERIFY(mSheet->MainPort() == nullptr);
+    QVERIFY(mSheet->OnSetTime());
+    QVERIFY(mSheet->OnSetTime());
+    const QStringList events = mUnit->Stop().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(events.size(), 3);
+    QCOMPARE(events[0], QStringLiteral("reboot"));
+    QVERIFY(events[1].startsWith("time ") && events[2].startsWith("time "));
+    QCOMPARE(mPrompt->messages.size(), std::size_t{2});
+}
+
+void DirectCommandsTest::DirectMenuGreyWhenAskingForTheFile() {
+    StartupOptions options;
+    options.mAskForFile = true;
+    mDialogs->Answer(QString::fromStdString(mFile));
+    bool started = false;
+    mSheet = StartSheet(options, mDefault, &started);
+    QVERIFY(started);
+    QVERIFY(!mSheet->DirectMenu()->menuAction()->isEnabled());
+    QVERIFY(mSheet->Action(command::kShowPrint)->isEnabled());
+    QVERIFY(mSheet->Action(command::kToolShowPrint)->isEnabled());
+}
+
+QTEST_MAIN(DirectCommandsTest)
+#include "DirectCommandsTest.moc"
