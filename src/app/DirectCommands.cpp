@@ -176,7 +176,7 @@ bool CMainSheet::RunCommandLineAction() {
             return false;
         // Let the request leave the line before the port closes with the program.
         QEventLoop wait;
-        QTimer::singleShot(kRebootWaitMs, &wait, &QEventLoop::quit);
+        QTimer::singleShot(kRebootWaitMs, Qt::PreciseTimer, &wait, &QEventLoop::quit);
         wait.exec();
         return true;
     }
