@@ -34,6 +34,7 @@ bool CMainSheet::RunTransferDialog(TransferMode mode, const std::string& path) {
     DropMainPort();
     CTransferDialog dialog(mDocument, this);
     dialog.Setup(mode, LinkPortNumber(), LinkBaud(), mSilent, path, LinkOptions());
+    SetWhatsThisTexts(&dialog);
     return dialog.RunModal() == QDialog::Accepted;
 }
 
@@ -141,6 +142,7 @@ bool CMainSheet::OnSetTime() {
         dialog->StartModeless();
         return true;
     }
+    SetWhatsThisTexts(dialog);
     const bool ok = dialog->RunModal() == QDialog::Accepted;
     delete dialog;
     return ok;
@@ -156,6 +158,7 @@ void CMainSheet::OnDirectSettings() {
     CMySheet sheet(this);
     sheet.Page().mSpeed = mStoredBaud;
     sheet.Page().mPort = mStoredPort;
+    SetWhatsThisTexts(&sheet);
     if (sheet.exec() == QDialog::Accepted) {
         mStoredPort = sheet.Page().mPort;
         mStoredBaud = sheet.Page().mSpeed;

@@ -440,9 +440,15 @@ QString CMainSheet::PopupText(int context) const {
 }
 
 void CMainSheet::SetWhatsThisTexts() {
+    SetWhatsThisTexts(this);
+    for (int i = 0; i < kPageCount; ++i)
+        mTabBar->setTabWhatsThis(i, PopupText(kTabHelpBase + i));
+}
+
+void CMainSheet::SetWhatsThisTexts(QWidget* root) {
     // Every control with an entry in the map carries its popup text, so Shift+F1 on a
-    // focused control shows it as well.
-    for (QWidget* widget : findChildren<QWidget*>()) {
+    // focused control (or the dialog's own What's This) shows it as well.
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
         const int id = ControlIdOf(widget);
         if (id == 0 || id == kTabControlId)
             continue;
@@ -450,8 +456,6 @@ void CMainSheet::SetWhatsThisTexts() {
         if (answer.kind == ContextHelpAnswer::Kind::Popup)
             widget->setWhatsThis(PopupText(answer.context));
     }
-    for (int i = 0; i < kPageCount; ++i)
-        mTabBar->setTabWhatsThis(i, PopupText(kTabHelpBase + i));
 }
 
 void CMainSheet::UpdateTitle() {

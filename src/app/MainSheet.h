@@ -96,6 +96,8 @@ public:
     const ContextHelpAnswer& LastContextHelp() const { return mLastContextHelp; }
     HelpIdMap& HelpMap() { return mHelpIdMap; }
     QString PopupText(int context) const;
+    // Gives the controls of a window (a dialog of this window) their popup help texts.
+    void SetWhatsThisTexts(QWidget* root);
     void ReloadListPages();
     // Loads the location catalog for the open file; false when it failed and the window
     // has ended.

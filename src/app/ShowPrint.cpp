@@ -16,6 +16,7 @@ void CMainSheet::OnShowPrint() {
     {
         CShowSettingsDialog dialog(mDocument.CurrentImage(), mDocument.mConfigVersion, mFileName,
                                    this);
+        SetWhatsThisTexts(&dialog);
         if (dialog.LoadReport())
             dialog.exec();
         randomTimesOff = dialog.RandomTimesOff();

@@ -174,6 +174,7 @@ void CommSettingsTest::CommandStoresAndTestsOnlyAfterAChange() {
     QFETCH(QString, choosePort);
     QFETCH(QString, chooseSpeed);
     QFETCH(bool, ok);
+    QString helpText;
     WriteSerialSettings(storedPort, 9600);
     const std::string defaultFile = mEnv->StdPath("default.qsf");
     QVERIFY(WriteSettings(defaultFile, GoodImage()));
@@ -185,6 +186,7 @@ void CommSettingsTest::CommandStoresAndTestsOnlyAfterAChange() {
     QFile::remove(mEnv->ConfigFile());
 
     RunCommand([&](CCommSettings& page) {
+        helpText = page.PortList()->whatsThis();
         if (!choosePort.isEmpty())
             page.PortList()->setCurrentIndex(page.PortList()->findText(choosePort));
         if (!chooseSpeed.isEmpty())
@@ -201,6 +203,7 @@ void CommSettingsTest::CommandStoresAndTestsOnlyAfterAChange() {
     }
     QTEST(mPrompt->Texts(), "messages");
     QVERIFY(mSheet->MainPort() == nullptr); // the test open leaves no port open
+    QVERIFY2(helpText.startsWith("Connect Using:"), qPrintable(helpText)); // Shift+F1 help
 }
 
 QTEST_MAIN(CommSettingsTest)
