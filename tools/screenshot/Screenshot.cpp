@@ -1,38 +1,104 @@
-// quentaro-screenshot: draws the editor's main window on a settings file and saves it as a
-// PNG, for the README. Run it on a display (xvfb-run):
-//   quentaro-screenshot FILE.qsf OUTPUT.png [TAB]
+// quentaro-screenshot: draws the editor's windows and saves them as PNG pictures, for the
+// README. Run it on a display (xvfb-run):
+//   quentaro-screenshot FILE.qsf OUTPUT.png [TAB]      the main window on a page
+//   quentaro-screenshot --show FILE.qsf OUTPUT.png     the Show Settings window
+//   quentaro-screenshot --transfer DEVICE OUTPUT.png [TARGET.qsf]
+//                          a Get into TARGET in progress from a unit (for example
+//                          quentaro-emulator --baud 9600); the fetched part is removed
 #include "app/AppIcon.h"
 #include "app/MainSheet.h"
 #include "app/QtPrompt.h"
+#include "dialogs/ShowSettingsDialog.h"
+#include "dialogs/TransferDialog.h"
+#include "refdata/LocationCatalog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+int Usage() {
+    std::fputs("usage: quentaro-screenshot FILE.qsf OUTPUT.png [TAB]\n"
+               "       quentaro-screenshot --show FILE.qsf OUTPUT.png\n"
+               "       quentaro-screenshot --transfer DEVICE OUTPUT.png [TARGET.qsf]\n",
+               stderr);
+    return 2;
+}
+
+// Saves the window's picture after it has settled, then ends its run.
+void GrabLater(QWidget* window, const QString& output, int delayMs,
+               const std::function<void()>& end) {
+    QTimer::singleShot(delayMs, window, [=] {
+        const bool saved = window->grab().toImage().save(output);
+        if (!saved)
+            std::fprintf(stderr, "quentaro-screenshot: can't write %s\n", qPrintable(output));
+        end();
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fputs("usage: quentaro-screenshot FILE.qsf OUTPUT.png [TAB]\n", stderr);
-        return 2;
-    }
+    if (argc < 3)
+        return Usage();
+    const bool show = std::strcmp(argv[1], "--show") == 0;
+    const bool transfer = std::strcmp(argv[1], "--transfer") == 0;
+    if ((show || transfer) && argc < 4)
+        return Usage();
+
+    // The transfer reaches the device through a port number of its own configuration.
+    QTemporaryDir config;
+    if (transfer)
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+
     QApplication app(argc, argv);
     QApplication::setWindowIcon(quentaro::AppIcon());
     quentaro::StreamPrompt prompt(stderr);
     quentaro::ScopedPrompt scope(prompt);
 
+    if (transfer) {
+        QDir(config.path()).mkpath("Halvex/QuentaroS/ports");
+        QFile::link(QString::fromLocal8Bit(argv[2]),
+                    config.filePath("Halvex/QuentaroS/ports/COM1"));
+        const QString target =
+            argc > 4 ? QString::fromLocal8Bit(argv[4]) : config.filePath("station.qsf");
+        quentaro::SettingsDocument document;
+        quentaro::CTransferDialog dialog(document);
+        dialog.Setup(quentaro::TransferMode::GetSettings, 1, 9600, false, target.toStdString());
+        GrabLater(&dialog, QString::fromLocal8Bit(argv[3]), 2500, [&] { dialog.reject(); });
+        dialog.RunModal();
+        QFile::remove(target);
+        return QFile::exists(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
+
     quentaro::StartupOptions options;
-    options.mFileName = argv[1];
+    options.mFileName = argv[show ? 2 : 1];
     quentaro::CMainSheet sheet;
     sheet.ApplyStartupOptions(options);
     if (!sheet.Startup())
         return 1;
+    if (show) {
+        quentaro::CShowSettingsDialog dialog(sheet.Document().CurrentImage(),
+                                             sheet.ConfigVersion(), sheet.mFileName);
+        if (!dialog.LoadReport())
+            return 1;
+        GrabLater(&dialog, QString::fromLocal8Bit(argv[3]), 500, [&] { dialog.reject(); });
+        dialog.exec();
+        sheet.CloseRequest();
+        return QFile::exists(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
     sheet.resize(sheet.sizeHint().expandedTo(QSize(980, 460)));
     sheet.SetActivePage(argc > 3 ? std::atoi(argv[3]) : 3);
-    QTimer::singleShot(300, [&] {
-        const bool saved = sheet.grab().toImage().save(QString::fromLocal8Bit(argv[2]));
+    GrabLater(&sheet, QString::fromLocal8Bit(argv[2]), 300, [&] {
         sheet.CloseRequest();
-        QApplication::exit(saved ? 0 : 1);
+        QApplication::exit(0);
     });
     return QApplication::exec();
 }
