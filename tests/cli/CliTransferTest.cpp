@@ -2,12 +2,14 @@
 // over a pseudo-terminal, plus the argument checks in process.
 #include "Cli.h"
 #include "model/ImageBuilder.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -212,6 +214,28 @@ TEST(CliTransfer, VersionTimeAndReboot) {
     const std::time_t when = std::mktime(&sent);
     EXPECT_GE(when, before);
     EXPECT_LE(when, after);
+}
+
+TEST(CliTransfer, StoredPortAndSpeedWhenNoneGiven) {
+    // The editor's Direct Settings, as its QSettings file holds them.
+    TempDir dir;
+    test::ScopedEnv config("XDG_CONFIG_HOME", dir.Path().c_str());
+    std::filesystem::create_directories(dir.Path() / "Halvex/QuentaroS/ports");
+    Emulator unit({"--settings-version", "801", "--rom", "6.1.07"});
+    std::filesystem::create_symlink(unit.Device(), dir.Path() / "Halvex/QuentaroS/ports/COM7");
+    WriteFileBytes(dir.File("Halvex/QuentaroS.conf"),
+                   "[Pos]\nLeft=10\n\n[Settings]\nOvrinBaud=2400\nOvrinPort=7\n");
+    const ProgramRun version = RunCliProgram(dir, {"version"});
+    EXPECT_EQ(version.status, kExitOk) << version.err;
+    EXPECT_EQ(version.out.rfind("ROM version 6.1.07\n", 0), 0u) << version.out;
+
+    // Port 8 names a device that is not there.
+    std::filesystem::create_symlink(dir.File("no-such-tty"),
+                                    dir.Path() / "Halvex/QuentaroS/ports/COM8");
+    WriteFileBytes(dir.File("Halvex/QuentaroS.conf"), "[Settings]\nOvrinPort=8\n");
+    const ProgramRun elsewhere = RunCliProgram(dir, {"version"});
+    EXPECT_EQ(elsewhere.status, kExitFailed);
+    EXPECT_EQ(elsewhere.err, "quentaro: Can't open serial port\n");
 }
 
 TEST(CliTransfer, SilentUnitAndMissingPort) {
