@@ -25,10 +25,12 @@ QPlainTextEdit* MakeReadOnlyEdit(int lines, QWidget* parent) {
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Room for the lines without a scroll bar: the frame, the document's margins and a
+    // little air below the last line.
     const QFontMetrics metrics(edit->font());
     const int frame =
         2 * edit->frameWidth() + 2 * static_cast<int>(edit->document()->documentMargin());
-    edit->setFixedHeight(lines * metrics.lineSpacing() + frame);
+    edit->setFixedHeight(lines * metrics.lineSpacing() + frame + metrics.descent() + 2);
     return edit;
 }
 
@@ -229,6 +231,7 @@ void CTransferDialog::ShowVersionLines(const std::string& lines) {
     mTitleLine->hide();
     mPathEdit->hide();
     mVersionShown = true;
+    adjustSize();
 }
 
 void CTransferDialog::EndTransfer(TransferResult result) {

@@ -5,9 +5,12 @@
 //   quentaro-screenshot --transfer DEVICE OUTPUT.png [TARGET.qsf]
 //                          a Get into TARGET in progress from a unit (for example
 //                          quentaro-emulator --baud 9600); the fetched part is removed
+//   quentaro-screenshot --version DEVICE OUTPUT.png    the version a unit reported
+//   quentaro-screenshot --direct DEVICE OUTPUT.png     Direct Settings, COM1 naming DEVICE
 #include "app/AppIcon.h"
 #include "app/MainSheet.h"
 #include "app/QtPrompt.h"
+#include "dialogs/CommSettings.h"
 #include "dialogs/ShowSettingsDialog.h"
 #include "dialogs/TransferDialog.h"
 #include "refdata/LocationCatalog.h"
@@ -27,7 +30,9 @@ namespace {
 int Usage() {
     std::fputs("usage: quentaro-screenshot FILE.qsf OUTPUT.png [TAB]\n"
                "       quentaro-screenshot --show FILE.qsf OUTPUT.png\n"
-               "       quentaro-screenshot --transfer DEVICE OUTPUT.png [TARGET.qsf]\n",
+               "       quentaro-screenshot --transfer DEVICE OUTPUT.png [TARGET.qsf]\n"
+               "       quentaro-screenshot --version DEVICE OUTPUT.png\n"
+               "       quentaro-screenshot --direct DEVICE OUTPUT.png\n",
                stderr);
     return 2;
 }
@@ -49,7 +54,9 @@ int main(int argc, char** argv) {
     if (argc < 3)
         return Usage();
     const bool show = std::strcmp(argv[1], "--show") == 0;
-    const bool transfer = std::strcmp(argv[1], "--transfer") == 0;
+    const bool version = std::strcmp(argv[1], "--version") == 0;
+    const bool direct = std::strcmp(argv[1], "--direct") == 0;
+    const bool transfer = version || direct || std::strcmp(argv[1], "--transfer") == 0;
     if ((show || transfer) && argc < 4)
         return Usage();
 
@@ -67,11 +74,21 @@ int main(int argc, char** argv) {
         QDir(config.path()).mkpath("Halvex/QuentaroS/ports");
         QFile::link(QString::fromLocal8Bit(argv[2]),
                     config.filePath("Halvex/QuentaroS/ports/COM1"));
+        if (direct) {
+            quentaro::CMySheet sheet;
+            sheet.Page().mPort = 1;
+            sheet.Page().mSpeed = 9600;
+            GrabLater(&sheet, QString::fromLocal8Bit(argv[3]), 500, [&] { sheet.reject(); });
+            sheet.exec();
+            return QFile::exists(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+        }
         const QString target =
             argc > 4 ? QString::fromLocal8Bit(argv[4]) : config.filePath("station.qsf");
         quentaro::SettingsDocument document;
         quentaro::CTransferDialog dialog(document);
-        dialog.Setup(quentaro::TransferMode::GetSettings, 1, 9600, false, target.toStdString());
+        dialog.Setup(version ? quentaro::TransferMode::GetVersion
+                             : quentaro::TransferMode::GetSettings,
+                     1, 9600, false, version ? std::string() : target.toStdString());
         GrabLater(&dialog, QString::fromLocal8Bit(argv[3]), 2500, [&] { dialog.reject(); });
         dialog.RunModal();
         QFile::remove(target);
@@ -85,8 +102,8 @@ int main(int argc, char** argv) {
     if (!sheet.Startup())
         return 1;
     if (show) {
-        quentaro::CShowSettingsDialog dialog(sheet.Document().CurrentImage(),
-                                             sheet.ConfigVersion(), sheet.mFileName);
+        quentaro::CShowSettingsDialog dialog(sheet.Document().CurrentImage(), sheet.ConfigVersion(),
+                                             sheet.mFileName);
         if (!dialog.LoadReport())
             return 1;
         GrabLater(&dialog, QString::fromLocal8Bit(argv[3]), 500, [&] { dialog.reject(); });
