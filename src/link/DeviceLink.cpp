@@ -2,6 +2,7 @@
 
 #include "link/LinkPort.h"
 #include "link/LinkTexts.h"
+#include "model/FileIo.h"
 #include "model/Text.h"
 #include "model/UserPrompt.h"
 
@@ -29,36 +30,6 @@ constexpr std::size_t kOtherReplyMax = 200;
 // Time-outs in a row after which an unattended version check gives up.
 constexpr unsigned kVersionCheckTimeoutLimit = 3;
 constexpr unsigned kTriesPerBlock = 3;
-
-std::size_t ReadFully(int fd, std::uint8_t* buffer, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::read(fd, buffer + done, n - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
-}
-
-bool WriteFully(int fd, const std::uint8_t* data, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t put = ::write(fd, data + done, n - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return false;
-        if (put == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
 
 bool IsPrintable(int byte) {
     return byte >= 0x20 && byte <= 0x7E;
