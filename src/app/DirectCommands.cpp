@@ -73,19 +73,8 @@ void CMainSheet::DropMainPort() {
 bool CMainSheet::OnGetSettings() {
     if (!ApplyPages())
         return false;
-    if (IsModified()) {
-        const MsgAnswer answer = ShowMessage("Save First?",
-                                             "Save " + mFileName +
-                                                 " first?\nClick YES to save, Click NO to lose the "
-                                                 "changes,\nClick CANCEL to go back",
-                                             MsgIcon::Question, MsgButtons::YesNoCancel);
-        if (answer == MsgAnswer::Yes) {
-            if (!SaveSettingsFile(false))
-                return false;
-        } else if (answer != MsgAnswer::No) {
-            return false;
-        }
-    }
+    if (!SaveFirstIfChanged())
+        return false;
     std::string target = mGetTarget;
     if (!mGetSettings) {
         const QString chosen = FileDialogs().GetFileName(this, SettingsGetTargetRequest());

@@ -65,20 +65,22 @@ bool CMainSheet::SaveSettingsFile(bool saveAs) {
     return true;
 }
 
+bool CMainSheet::SaveFirstIfChanged() {
+    if (!IsModified())
+        return true;
+    const MsgAnswer answer = ShowMessage("Save First?",
+                                         "Save " + mFileName +
+                                             " first?\nClick YES to save, Click NO to lose the "
+                                             "changes,\nClick CANCEL to go back",
+                                         MsgIcon::Question, MsgButtons::YesNoCancel);
+    if (answer == MsgAnswer::Yes)
+        return SaveSettingsFile(false);
+    return answer == MsgAnswer::No;
+}
+
 bool CMainSheet::OpenSettingsFile(const std::string* path, bool isNew, bool skipPrompt) {
-    if (!skipPrompt && IsModified()) {
-        const MsgAnswer answer = ShowMessage("Save First?",
-                                             "Save " + mFileName +
-                                                 " first?\nClick YES to save, Click NO to lose the "
-                                                 "changes,\nClick CANCEL to go back",
-                                             MsgIcon::Question, MsgButtons::YesNoCancel);
-        if (answer == MsgAnswer::Yes) {
-            if (!SaveSettingsFile(false))
-                return false;
-        } else if (answer != MsgAnswer::No) {
-            return false;
-        }
-    }
+    if (!skipPrompt && !SaveFirstIfChanged())
+        return false;
 
     std::string file;
     if (isNew || path != nullptr) {

@@ -110,6 +110,9 @@ public:
     bool SaveSettingsFile(bool saveAs);
     // path nullptr: the Open dialog asks.
     bool OpenSettingsFile(const std::string* path, bool isNew, bool skipPrompt);
+    // When the document has changes, asks "Save First?" (Yes/No/Cancel) and saves on Yes.
+    // False when the user cancelled or the save failed: the caller stops.
+    bool SaveFirstIfChanged();
     void OnFileNew();
     void OnFileOpen();
     void OnFileSave();
