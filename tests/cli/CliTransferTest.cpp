@@ -1,5 +1,6 @@
 // The serial commands of quentaro-cli against quentaro-emulator, both run as programs
 // over a pseudo-terminal, plus the argument checks in process.
+#include "support/SettingsFileBytes.h"
 #include "Cli.h"
 #include "model/ImageBuilder.h"
 #include "support/ScopedEnv.h"
@@ -23,17 +24,13 @@ extern char** environ;
 namespace quentaro::cli {
 namespace {
 
+using quentaro::test::FileBytes;
+
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
 
 const std::string kBin = QUENTARO_BIN_DIR;
-
-std::string FileBytes(const SettingsImage& image, std::uint8_t version) {
-    std::string bytes(image.begin(), image.end());
-    bytes.push_back(static_cast<char>(version));
-    return bytes;
-}
 
 SettingsImage Patterned(std::uint16_t settingsVersion, std::uint8_t salt) {
     SettingsImage image = MakeMinimalImage(settingsVersion);

@@ -1,3 +1,5 @@
+#include "CliRun.h"
+#include "support/SettingsFileBytes.h"
 #include "Cli.h"
 #include "model/ConfigBlock.h"
 #include "model/ImageBuilder.h"
@@ -17,39 +19,13 @@
 namespace quentaro::cli {
 namespace {
 
+using test::Result;
+using test::RunTool;
+using quentaro::test::FileBytes;
+
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    std::fclose(file);
-    return text;
-}
-
-Result RunTool(const std::vector<std::string>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = RunCli(args, out, err);
-    return {status, Slurp(out), Slurp(err)};
-}
-
-std::string FileBytes(const SettingsImage& image, std::uint8_t version) {
-    std::string bytes(image.begin(), image.end());
-    bytes.push_back(static_cast<char>(version));
-    return bytes;
-}
 
 void Set(SettingsImage& image, const std::string& key, std::int32_t value) {
     const ConfigField* field = FindConfigField(key);

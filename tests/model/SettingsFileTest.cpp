@@ -1,3 +1,4 @@
+#include "support/SettingsFileBytes.h"
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,16 +16,12 @@
 namespace quentaro {
 namespace {
 
+using quentaro::test::FileBytes;
+
 using test::ReadFileBytes;
 using test::ScriptedPrompt;
 using test::TempDir;
 using test::WriteFileBytes;
-
-std::string FileBytes(const SettingsImage& image, std::uint8_t version) {
-    std::string bytes(image.begin(), image.end());
-    bytes.push_back(static_cast<char>(version));
-    return bytes;
-}
 
 // A valid image whose ConfigBlock is not all zero, so checksum faults show.
 SettingsImage SampleImage(std::uint8_t seed) {
