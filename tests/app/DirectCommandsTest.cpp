@@ -23,13 +23,6 @@ namespace {
 constexpr int kLevelsTab = 3;
 constexpr int kUnitPort = 5;
 
-SettingsImage ImageWithSpeaker(std::uint16_t value) {
-    SettingsImage image = GoodImage();
-    WriteWord(image, 6, value);
-    UpdateConfigChecksum(image);
-    return image;
-}
-
 // Presses Ok once the version is shown, so that a Get Version run ends.
 bool PressOkOnVersion() {
     auto* dialog = qobject_cast<CTransferDialog*>(QApplication::activeModalWidget());
@@ -58,99 +51,85 @@ private:
     bool StartUnit(const SettingsImage& image, QStringList extra = {});
     CLevelTab* Levels() { return static_cast<CLevelTab*>(mSheet->Page(kLevelsTab)); }
 
-    std::unique_ptr<TestEnvironment> mEnv;
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    std::unique_ptr<ScriptedFileDialogs> mDialogs;
+    std::unique_ptr<SheetFixture> mFix;
     std::unique_ptr<EmulatorProcess> mUnit;
     std::unique_ptr<CMainSheet> mSheet;
-    std::string mFile;
-    std::string mDefault;
 };
 
 void DirectCommandsTest::init() {
-    mEnv = std::make_unique<TestEnvironment>();
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-    mDialogs = std::make_unique<ScriptedFileDialogs>();
+    mFix = std::make_unique<SheetFixture>();
     mUnit = std::make_unique<EmulatorProcess>();
-    mFile = mEnv->StdPath("site.qsf");
-    mDefault = mEnv->StdPath("default.qsf");
-    QVERIFY(WriteSettings(mFile, ImageWithSpeaker(20)));
-    QVERIFY(WriteSettings(mDefault, ImageWithSpeaker(30)));
 }
 
 void DirectCommandsTest::cleanup() {
     mSheet.reset();
     mUnit.reset();
-    const std::vector<std::string> unanswered = mPrompt->unanswered;
-    const int unansweredDialogs = mDialogs->unanswered;
-    mDialogs.reset();
-    mPrompt.reset();
-    mEnv.reset();
-    QVERIFY2(unanswered.empty(), unanswered.empty() ? "" : unanswered.front().c_str());
-    QCOMPARE(unansweredDialogs, 0);
+    const std::string unanswered = mFix->Unanswered();
+    mFix.reset();
+    QVERIFY2(unanswered.empty(), unanswered.c_str());
 }
 
 void DirectCommandsTest::Start(const std::string& file) {
     StartupOptions options;
     options.mFileName = file;
     bool started = false;
-    mSheet = StartSheet(options, mDefault, &started);
+    mSheet = StartSheet(options, mFix->defaultFile, &started);
     QVERIFY(started);
     mSheet->mStoredPort = kUnitPort;
 }
 
 bool DirectCommandsTest::StartUnit(const SettingsImage& image, QStringList extra) {
-    const QString file = mEnv->Path("unit.qsf");
+    const QString file = mFix->env->Path("unit.qsf");
     if (!WriteSettings(file.toStdString(), image))
         return false;
     extra.prepend(file);
     extra.prepend("--load");
-    return mUnit->Start(extra) && mEnv->LinkPort(kUnitPort, mUnit->Device());
+    return mUnit->Start(extra) && mFix->env->LinkPort(kUnitPort, mUnit->Device());
 }
 
 void DirectCommandsTest::GetAsksAboutChangesThenOpensTheFetchedFile() {
     QVERIFY(StartUnit(ImageWithSpeaker(55)));
-    Start(mFile);
+    Start(mFix->file);
     QVERIFY(mSheet->SetActivePage(kLevelsTab));
     Levels()->Field(0)->setText("41");
 
     // Cancel at the question: nothing happens.
-    mPrompt->Answer(MsgAnswer::Cancel);
+    mFix->prompt->Answer(MsgAnswer::Cancel);
     QVERIFY(!mSheet->OnGetSettings());
-    QCOMPARE(mDialogs->requests.size(), std::size_t{0});
+    QCOMPARE(mFix->dialogs->requests.size(), std::size_t{0});
 
     // No: the changes are dropped, the unit's settings fetched into the chosen file and
     // opened.
-    const QString target = mEnv->Path("fetched.qsf");
-    mPrompt->Answer(MsgAnswer::No);
-    mDialogs->Answer(target);
+    const QString target = mFix->env->Path("fetched.qsf");
+    mFix->prompt->Answer(MsgAnswer::No);
+    mFix->dialogs->Answer(target);
     mSheet->Action(command::kGetSettings)->trigger();
-    QCOMPARE(mPrompt->messages.size(), std::size_t{2});
-    for (const Message& asked : mPrompt->messages) {
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{2});
+    for (const Message& asked : mFix->prompt->messages) {
         QCOMPARE(asked.caption, std::string("Save First?"));
-        QCOMPARE(asked.text, "Save " + mFile +
+        QCOMPARE(asked.text, "Save " + mFix->file +
                                  " first?\nClick YES to save, Click NO to lose the changes,\n"
                                  "Click CANCEL to go back");
         QVERIFY(asked.buttons == MsgButtons::YesNoCancel);
     }
-    QCOMPARE(mDialogs->requests.back().title,
+    QCOMPARE(mFix->dialogs->requests.back().title,
              QStringLiteral("OVRIN Settings - Get Settings to File"));
     QCOMPARE(mSheet->mFileName, target.toStdString());
     QCOMPARE(mSheet->windowTitle(), target + " - OVRIN Settings (6.1)");
     QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("55"));
     QVERIFY(!mSheet->IsModified());
-    QCOMPARE(int(ReadBytes(mFile)[6]), 20); // the dropped change was not saved
+    QCOMPARE(int(ReadBytes(mFix->file)[6]), 20); // the dropped change was not saved
 }
 
 void DirectCommandsTest::GetOfAnUnusableFileOpensTheDefault() {
     QVERIFY(StartUnit(StoreDamagedImage()));
-    Start(mFile);
-    const QString target = mEnv->Path("damaged.qsf");
-    mDialogs->Answer(target);
+    Start(mFix->file);
+    const QString target = mFix->env->Path("damaged.qsf");
+    mFix->dialogs->Answer(target);
     QVERIFY(!mSheet->OnGetSettings());
     QVERIFY(QFile::exists(target)); // fetched, but refused when opened
-    QCOMPARE(mPrompt->messages.size(), std::size_t{1});
-    QVERIFY(mPrompt->Texts().front().endsWith("Can't edit " + target));
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{1});
+    QVERIFY(mFix->prompt->Texts().front().endsWith("Can't edit " + target));
     QVERIFY(mSheet->mUntitled);
     QCOMPARE(mSheet->mFileName, std::string("New File"));
     QVERIFY(mSheet->SetActivePage(kLevelsTab));
@@ -158,22 +137,22 @@ void DirectCommandsTest::GetOfAnUnusableFileOpensTheDefault() {
 }
 
 void DirectCommandsTest::PutOfAnUntitledFileSavesFirst() {
-    const QString saved = mEnv->Path("unit-after.qsf");
+    const QString saved = mFix->env->Path("unit-after.qsf");
     QVERIFY(StartUnit(ImageWithSpeaker(55), {"--save", saved}));
     Start({}); // the default file, untitled and unchanged
 
-    mPrompt->Answer(MsgAnswer::Cancel);
+    mFix->prompt->Answer(MsgAnswer::Cancel);
     QVERIFY(!mSheet->OnPutSettings());
-    QCOMPARE(mPrompt->messages.back().caption, std::string("Save First?"));
-    QCOMPARE(mPrompt->messages.back().text,
+    QCOMPARE(mFix->prompt->messages.back().caption, std::string("Save First?"));
+    QCOMPARE(mFix->prompt->messages.back().text,
              std::string("Save New File first?\nClick Ok to save, \nClick CANCEL to go back"));
-    QVERIFY(mPrompt->messages.back().buttons == MsgButtons::OkCancel);
-    QCOMPARE(mDialogs->requests.size(), std::size_t{0});
+    QVERIFY(mFix->prompt->messages.back().buttons == MsgButtons::OkCancel);
+    QCOMPARE(mFix->dialogs->requests.size(), std::size_t{0});
 
     // OK: saved under a name, then sent; the unit holds the file's image afterwards.
-    const QString named = mEnv->Path("named.qsf");
-    mPrompt->Answer(MsgAnswer::Ok);
-    mDialogs->Answer(named);
+    const QString named = mFix->env->Path("named.qsf");
+    mFix->prompt->Answer(MsgAnswer::Ok);
+    mFix->dialogs->Answer(named);
     QVERIFY(mSheet->OnPutSettings());
     QVERIFY(QFile::exists(named));
     mUnit->Stop();
@@ -183,19 +162,19 @@ void DirectCommandsTest::PutOfAnUntitledFileSavesFirst() {
 
 void DirectCommandsTest::RebootThenOtherCommandsInARow() {
     QVERIFY(StartUnit(ImageWithSpeaker(55)));
-    Start(mFile);
+    Start(mFix->file);
     // The command line's port wins over the stored one, which names no device.
     mSheet->mStoredPort = 7;
     mSheet->mComPort = kUnitPort;
 
-    mPrompt->Answer(MsgAnswer::No);
+    mFix->prompt->Answer(MsgAnswer::No);
     QVERIFY(!mSheet->OnReboot());
     QVERIFY(mSheet->MainPort() == nullptr);
 
-    mPrompt->Answer(MsgAnswer::Yes);
+    mFix->prompt->Answer(MsgAnswer::Yes);
     mSheet->Action(command::kReboot)->trigger();
-    QCOMPARE(mPrompt->messages.back().caption, std::string("Reboot Confirm"));
-    QCOMPARE(mPrompt->messages.back().text,
+    QCOMPARE(mFix->prompt->messages.back().caption, std::string("Reboot Confirm"));
+    QCOMPARE(mFix->prompt->messages.back().text,
              std::string("Ok to Reboot OVRIN?  Click YES to reboot"));
     QVERIFY(mSheet->MainPort() != nullptr); // it stays open
     QTRY_VERIFY(mUnit->Output().contains("reboot"));
@@ -210,15 +189,15 @@ void DirectCommandsTest::RebootThenOtherCommandsInARow() {
     QCOMPARE(events.size(), 3);
     QCOMPARE(events[0], QStringLiteral("reboot"));
     QVERIFY(events[1].startsWith("time ") && events[2].startsWith("time "));
-    QCOMPARE(mPrompt->messages.size(), std::size_t{2});
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{2});
 }
 
 void DirectCommandsTest::DirectMenuGreyWhenAskingForTheFile() {
     StartupOptions options;
     options.mAskForFile = true;
-    mDialogs->Answer(QString::fromStdString(mFile));
+    mFix->dialogs->Answer(QString::fromStdString(mFix->file));
     bool started = false;
-    mSheet = StartSheet(options, mDefault, &started);
+    mSheet = StartSheet(options, mFix->defaultFile, &started);
     QVERIFY(started);
     QVERIFY(!mSheet->DirectMenu()->menuAction()->isEnabled());
     QVERIFY(mSheet->Action(command::kShowPrint)->isEnabled());

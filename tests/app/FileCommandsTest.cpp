@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kLevelsTab = 3;
 
-SettingsImage ImageWithSpeaker(std::uint16_t value) {
-    SettingsImage image = GoodImage();
-    WriteWord(image, 6, value);
-    UpdateConfigChecksum(image);
-    return image;
-}
-
 int SpeakerOnDisk(const std::string& path) {
     const auto bytes = ReadBytes(path);
     if (bytes.size() != kImageSize + 1)
@@ -60,38 +53,24 @@ private:
         Levels()->Field(0)->setText(text);
     }
 
-    std::unique_ptr<TestEnvironment> mEnv;
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    std::unique_ptr<ScriptedFileDialogs> mDialogs;
+    std::unique_ptr<SheetFixture> mFix;
     std::unique_ptr<CMainSheet> mSheet;
-    std::string mFile;
-    std::string mDefault;
 };
 
 void FileCommandsTest::init() {
-    mEnv = std::make_unique<TestEnvironment>();
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-    mDialogs = std::make_unique<ScriptedFileDialogs>();
-    mFile = mEnv->StdPath("site.qsf");
-    mDefault = mEnv->StdPath("default.qsf");
-    QVERIFY(WriteSettings(mFile, ImageWithSpeaker(20)));
-    QVERIFY(WriteSettings(mDefault, ImageWithSpeaker(30)));
+    mFix = std::make_unique<SheetFixture>();
     StartupOptions options;
-    options.mFileName = mFile;
+    options.mFileName = mFix->file;
     bool started = false;
-    mSheet = StartSheet(options, mDefault, &started);
+    mSheet = StartSheet(options, mFix->defaultFile, &started);
     QVERIFY(started);
 }
 
 void FileCommandsTest::cleanup() {
     mSheet.reset();
-    const std::vector<std::string> unanswered = mPrompt->unanswered;
-    const int unansweredDialogs = mDialogs->unanswered;
-    mDialogs.reset();
-    mPrompt.reset();
-    mEnv.reset();
-    QVERIFY2(unanswered.empty(), unanswered.empty() ? "" : unanswered.front().c_str());
-    QCOMPARE(unansweredDialogs, 0);
+    const std::string unanswered = mFix->Unanswered();
+    mFix.reset();
+    QVERIFY2(unanswered.empty(), unanswered.c_str());
 }
 
 void FileCommandsTest::ChangeTestComparesBytes() {
@@ -110,47 +89,47 @@ void FileCommandsTest::ChangeTestComparesBytes() {
 }
 
 void FileCommandsTest::SaveUnchangedWritesNothing() {
-    const QDateTime before = QFileInfo(QString::fromStdString(mFile)).lastModified();
+    const QDateTime before = QFileInfo(QString::fromStdString(mFix->file)).lastModified();
     mSheet->Action(command::kFileSave)->trigger();
     QCOMPARE(mSheet->StatusText(), QStringLiteral("No changes have been made, file was not saved"));
-    QVERIFY(!QFile::exists(QString::fromStdString(mFile + ".bak")));
-    QCOMPARE(QFileInfo(QString::fromStdString(mFile)).lastModified(), before);
-    QVERIFY(mPrompt->messages.empty());
+    QVERIFY(!QFile::exists(QString::fromStdString(mFix->file + ".bak")));
+    QCOMPARE(QFileInfo(QString::fromStdString(mFix->file)).lastModified(), before);
+    QVERIFY(mFix->prompt->messages.empty());
 }
 
 void FileCommandsTest::SaveWritesFileAndBackupOfPreviousContent() {
-    const auto original = ReadBytes(mFile);
+    const auto original = ReadBytes(mFix->file);
     SetSpeaker("41");
     mSheet->Action(command::kToolSave)->trigger();
-    QVERIFY(mPrompt->messages.empty());
-    QCOMPARE(SpeakerOnDisk(mFile), 41);
+    QVERIFY(mFix->prompt->messages.empty());
+    QCOMPARE(SpeakerOnDisk(mFix->file), 41);
     // The file is a loadable settings file: its checksum was brought up to date.
     SettingsDocument reread;
-    QCOMPARE(reread.LoadSettingsFile(mFile), 0);
-    QCOMPARE(ReadBytes(mFile + ".bak"), original);
+    QCOMPARE(reread.LoadSettingsFile(mFix->file), 0);
+    QCOMPARE(ReadBytes(mFix->file + ".bak"), original);
     QVERIFY(!mSheet->IsModified());
 
     // A second save keeps the content the file had just before it.
-    const auto saved = ReadBytes(mFile);
+    const auto saved = ReadBytes(mFix->file);
     SetSpeaker("42");
     mSheet->Action(command::kFileSave)->trigger();
-    QCOMPARE(ReadBytes(mFile + ".bak"), saved);
-    QCOMPARE(SpeakerOnDisk(mFile), 42);
+    QCOMPARE(ReadBytes(mFix->file + ".bak"), saved);
+    QCOMPARE(SpeakerOnDisk(mFix->file), 42);
 }
 
 void FileCommandsTest::SaveAsWritesWithoutBackupAndRenames() {
-    const std::string copy = mEnv->StdPath("copy.qsf");
-    mDialogs->Answer(QString::fromStdString(copy));
+    const std::string copy = mFix->env->StdPath("copy.qsf");
+    mFix->dialogs->Answer(QString::fromStdString(copy));
     mSheet->Action(command::kFileSaveAs)->trigger();
-    QCOMPARE(mDialogs->requests.size(), std::size_t{1});
-    const FileDialogRequest& request = mDialogs->requests.front();
+    QCOMPARE(mFix->dialogs->requests.size(), std::size_t{1});
+    const FileDialogRequest& request = mFix->dialogs->requests.front();
     QCOMPARE(request.title, QStringLiteral("OVRIN Settings - Save As"));
     QVERIFY(request.kind == FileDialogRequest::Kind::Save);
     QCOMPARE(request.filters, QStringList({"OVRIN Settings File (*.qsf)", "All Files (*)"}));
     QCOMPARE(request.defaultSuffix, QStringLiteral("qsf"));
 
     // Written although nothing changed, without a backup.
-    QCOMPARE(ReadBytes(copy), ReadBytes(mFile));
+    QCOMPARE(ReadBytes(copy), ReadBytes(mFix->file));
     QVERIFY(!QFile::exists(QString::fromStdString(copy + ".bak")));
     QCOMPARE(mSheet->windowTitle(), QString::fromStdString(copy) + " - OVRIN Settings (6.1)");
     QCOMPARE(mSheet->mFileName, copy);
@@ -163,7 +142,7 @@ void FileCommandsTest::SaveAsWritesWithoutBackupAndRenames() {
 
     // Cancelling the dialog changes nothing.
     SetSpeaker("50");
-    mDialogs->Answer({});
+    mFix->dialogs->Answer({});
     mSheet->Action(command::kFileSaveAs)->trigger();
     QCOMPARE(mSheet->mFileName, copy);
     QVERIFY(mSheet->IsModified());
@@ -180,33 +159,33 @@ void FileCommandsTest::FailedBackupAsksWhetherToGoOn() {
     QFETCH(int, answer);
     QFETCH(int, speakerOnDisk);
     // A folder where the backup would go: it cannot be replaced by a file.
-    QVERIFY(QDir().mkpath(QString::fromStdString(mFile + ".bak")));
+    QVERIFY(QDir().mkpath(QString::fromStdString(mFix->file + ".bak")));
     SetSpeaker("41");
-    mPrompt->Answer(MsgAnswer(answer));
+    mFix->prompt->Answer(MsgAnswer(answer));
     mSheet->Action(command::kFileSave)->trigger();
-    QCOMPARE(mPrompt->messages.size(), std::size_t{2});
-    QVERIFY(
-        mPrompt->Texts()[0].startsWith(QString::fromStdString("Can't write to " + mFile + ".bak")));
-    const Message& question = mPrompt->messages[1];
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{2});
+    QVERIFY(mFix->prompt->Texts()[0].startsWith(
+        QString::fromStdString("Can't write to " + mFix->file + ".bak")));
+    const Message& question = mFix->prompt->messages[1];
     QCOMPARE(question.caption, std::string("Error"));
-    QCOMPARE(question.text, "Can't write backup file " + mFile + ".bak.  Continue Save?");
+    QCOMPARE(question.text, "Can't write backup file " + mFix->file + ".bak.  Continue Save?");
     QVERIFY(question.buttons == MsgButtons::OkCancel);
     QVERIFY(question.icon == MsgIcon::Question);
-    QCOMPARE(SpeakerOnDisk(mFile), speakerOnDisk);
+    QCOMPARE(SpeakerOnDisk(mFix->file), speakerOnDisk);
     QCOMPARE(mSheet->IsModified(), speakerOnDisk != 41);
 }
 
 void FileCommandsTest::FailedWriteKeepsFileChanged() {
-    mSheet->mSaveTarget = mEnv->StdPath("no-such-folder/site.qsf");
+    mSheet->mSaveTarget = mFix->env->StdPath("no-such-folder/site.qsf");
     SetSpeaker("41");
-    mPrompt->Answer(MsgAnswer::Ok); // go on without the backup
+    mFix->prompt->Answer(MsgAnswer::Ok); // go on without the backup
     QVERIFY(mSheet->ApplyPages());
     QVERIFY(!mSheet->SaveSettingsFile(false));
-    QVERIFY(mPrompt->Texts().last().startsWith(
+    QVERIFY(mFix->prompt->Texts().last().startsWith(
         QString::fromStdString("Can't write to " + mSheet->mSaveTarget)));
     // The reference image was not updated.
     QVERIFY(mSheet->IsModified());
-    QCOMPARE(SpeakerOnDisk(mFile), 20);
+    QCOMPARE(SpeakerOnDisk(mFix->file), 20);
 }
 
 void FileCommandsTest::OpenRefusedFileLeavesDocumentAsItWas_data() {
@@ -221,7 +200,7 @@ void FileCommandsTest::OpenRefusedFileLeavesDocumentAsItWas_data() {
 void FileCommandsTest::OpenRefusedFileLeavesDocumentAsItWas() {
     QFETCH(QString, kind);
     QFETCH(QString, message);
-    const std::string bad = mEnv->StdPath("bad.qsf");
+    const std::string bad = mFix->env->StdPath("bad.qsf");
     if (kind == "store") {
         QVERIFY(WriteSettings(bad, StoreDamagedImage()));
     } else {
@@ -236,27 +215,27 @@ void FileCommandsTest::OpenRefusedFileLeavesDocumentAsItWas() {
     const SettingsImage reference = mSheet->Document().ReferenceImage();
     const QString title = mSheet->windowTitle();
 
-    mPrompt->Answer(MsgAnswer::No); // "Save First?": lose the changes
-    mDialogs->Answer(QString::fromStdString(bad));
+    mFix->prompt->Answer(MsgAnswer::No); // "Save First?": lose the changes
+    mFix->dialogs->Answer(QString::fromStdString(bad));
     mSheet->Action(command::kFileOpen)->trigger();
-    QCOMPARE(mPrompt->Texts().last(), message.replace("%1", QString::fromStdString(bad)));
+    QCOMPARE(mFix->prompt->Texts().last(), message.replace("%1", QString::fromStdString(bad)));
 
     QCOMPARE(mSheet->Document().CurrentImage(), current);
     QCOMPARE(mSheet->Document().ReferenceImage(), reference);
     QCOMPARE(mSheet->windowTitle(), title);
-    QCOMPARE(mSheet->mFileName, mFile);
+    QCOMPARE(mSheet->mFileName, mFix->file);
     QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("41"));
     QVERIFY(mSheet->IsModified());
 
     // Saving now keeps the previous file's content as the backup.
-    const auto original = ReadBytes(mFile);
+    const auto original = ReadBytes(mFix->file);
     mSheet->Action(command::kFileSave)->trigger();
-    QCOMPARE(ReadBytes(mFile + ".bak"), original);
-    QCOMPARE(SpeakerOnDisk(mFile), 41);
+    QCOMPARE(ReadBytes(mFix->file + ".bak"), original);
+    QCOMPARE(SpeakerOnDisk(mFix->file), 41);
 }
 
 void FileCommandsTest::OpenOtherGenerationSwitchesVersionText() {
-    QCOMPARE(mSheet->windowTitle(), QString::fromStdString(mFile) + " - OVRIN Settings (6.1)");
+    QCOMPARE(mSheet->windowTitle(), QString::fromStdString(mFix->file) + " - OVRIN Settings (6.1)");
     // The location names are those of the file's generation: marine areas exist from
     // generation 5 on.
     std::int32_t marine = 0;
@@ -267,10 +246,10 @@ void FileCommandsTest::OpenOtherGenerationSwitchesVersionText() {
         }
     QVERIFY(marine != 0);
     QVERIFY(CodeToLocationWord(marine) != kNoLocationWord);
-    const std::string old = mEnv->StdPath("old.qsf");
+    const std::string old = mFix->env->StdPath("old.qsf");
     QVERIFY(WriteSettings(old, ImageWithSpeaker(7), kConfigVersionOld));
     QVERIFY(mSheet->SetActivePage(kLevelsTab));
-    mDialogs->Answer(QString::fromStdString(old));
+    mFix->dialogs->Answer(QString::fromStdString(old));
     mSheet->Action(command::kToolOpen)->trigger();
     QCOMPARE(mSheet->windowTitle(), QString::fromStdString(old) + " - OVRIN Settings (5.12x)");
     QCOMPARE(int(mSheet->ConfigVersion()), 3);
@@ -281,7 +260,7 @@ void FileCommandsTest::OpenOtherGenerationSwitchesVersionText() {
     QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("7"));
     QCOMPARE(Levels()->Slider(0)->value(), 7);
     QVERIFY(!mSheet->IsModified());
-    QVERIFY(mPrompt->messages.empty());
+    QVERIFY(mFix->prompt->messages.empty());
 
     // Saving writes the file's own version byte.
     SetSpeaker("8");
@@ -291,34 +270,34 @@ void FileCommandsTest::OpenOtherGenerationSwitchesVersionText() {
 
 void FileCommandsTest::OpenAsksToSaveFirst() {
     SetSpeaker("41");
-    const std::string other = mEnv->StdPath("other.qsf");
+    const std::string other = mFix->env->StdPath("other.qsf");
     QVERIFY(WriteSettings(other, ImageWithSpeaker(9)));
 
-    mPrompt->Answer(MsgAnswer::Cancel);
+    mFix->prompt->Answer(MsgAnswer::Cancel);
     mSheet->Action(command::kFileOpen)->trigger();
-    QCOMPARE(mPrompt->messages.back().caption, std::string("Save First?"));
+    QCOMPARE(mFix->prompt->messages.back().caption, std::string("Save First?"));
     QCOMPARE(
-        mPrompt->messages.back().text,
-        "Save " + mFile +
+        mFix->prompt->messages.back().text,
+        "Save " + mFix->file +
             " first?\nClick YES to save, Click NO to lose the changes,\nClick CANCEL to go back");
-    QVERIFY(mDialogs->requests.empty());
+    QVERIFY(mFix->dialogs->requests.empty());
     QVERIFY(mSheet->IsModified());
 
-    mPrompt->Answer(MsgAnswer::Yes);
-    mDialogs->Answer(QString::fromStdString(other));
+    mFix->prompt->Answer(MsgAnswer::Yes);
+    mFix->dialogs->Answer(QString::fromStdString(other));
     mSheet->Action(command::kFileOpen)->trigger();
-    QCOMPARE(SpeakerOnDisk(mFile), 41);
+    QCOMPARE(SpeakerOnDisk(mFix->file), 41);
     QCOMPARE(mSheet->mFileName, other);
     QCOMPARE(mSheet->Members().mLevels.mLevel[0], 9);
 }
 
 void FileCommandsTest::NewOpensDefaultUntitledAndSaveAsksForName() {
     SetSpeaker("41");
-    mPrompt->Answer(MsgAnswer::Cancel);
+    mFix->prompt->Answer(MsgAnswer::Cancel);
     mSheet->Action(command::kFileNew)->trigger();
-    QCOMPARE(mSheet->mFileName, mFile); // Cancel keeps everything
+    QCOMPARE(mSheet->mFileName, mFix->file); // Cancel keeps everything
 
-    mPrompt->Answer(MsgAnswer::No);
+    mFix->prompt->Answer(MsgAnswer::No);
     mSheet->Action(command::kToolNew)->trigger();
     QCOMPARE(mSheet->windowTitle(), QStringLiteral("New File - OVRIN Settings (6.1)"));
     QVERIFY(mSheet->mUntitled);
@@ -327,16 +306,16 @@ void FileCommandsTest::NewOpensDefaultUntitledAndSaveAsksForName() {
 
     // Save of the untitled file asks for a name, writes it and its backup, and leaves the
     // document untitled.
-    const std::string named = mEnv->StdPath("named.qsf");
+    const std::string named = mFix->env->StdPath("named.qsf");
     SetSpeaker("33");
-    mDialogs->Answer(QString::fromStdString(named));
+    mFix->dialogs->Answer(QString::fromStdString(named));
     mSheet->Action(command::kFileSave)->trigger();
-    QCOMPARE(mDialogs->requests.back().title, QStringLiteral("OVRIN Settings - Save As"));
+    QCOMPARE(mFix->dialogs->requests.back().title, QStringLiteral("OVRIN Settings - Save As"));
     QCOMPARE(SpeakerOnDisk(named), 33);
     QCOMPARE(SpeakerOnDisk(named + ".bak"), 30);
     QVERIFY(mSheet->mUntitled);
     QCOMPARE(mSheet->windowTitle(), QStringLiteral("New File - OVRIN Settings (6.1)"));
-    QCOMPARE(SpeakerOnDisk(mDefault), 30);
+    QCOMPARE(SpeakerOnDisk(mFix->defaultFile), 30);
 }
 
 QTEST_MAIN(FileCommandsTest)

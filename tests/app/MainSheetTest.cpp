@@ -29,13 +29,6 @@ namespace {
 
 constexpr int kLevelsTab = 3;
 
-SettingsImage ImageWithSpeaker(std::uint16_t value) {
-    SettingsImage image = GoodImage();
-    WriteWord(image, 6, value);
-    UpdateConfigChecksum(image);
-    return image;
-}
-
 QString Title(const std::string& name, const char* version) {
     return QString::fromStdString(name) + " - OVRIN Settings " + version;
 }
@@ -86,38 +79,24 @@ private:
         Levels()->Field(0)->setText(text);
     }
 
-    std::unique_ptr<TestEnvironment> mEnv;
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    std::unique_ptr<ScriptedFileDialogs> mDialogs;
+    std::unique_ptr<SheetFixture> mFix;
     std::unique_ptr<CMainSheet> mSheet;
-    std::string mFile;
-    std::string mDefault;
 };
 
 void MainSheetTest::init() {
-    mEnv = std::make_unique<TestEnvironment>();
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-    mDialogs = std::make_unique<ScriptedFileDialogs>();
-    mFile = mEnv->StdPath("site.qsf");
-    mDefault = mEnv->StdPath("default.qsf");
-    QVERIFY(WriteSettings(mFile, ImageWithSpeaker(20)));
-    QVERIFY(WriteSettings(mDefault, ImageWithSpeaker(30)));
+    mFix = std::make_unique<SheetFixture>();
 }
 
 void MainSheetTest::cleanup() {
     mSheet.reset();
-    const std::vector<std::string> unanswered = mPrompt->unanswered;
-    const int unansweredDialogs = mDialogs->unanswered;
-    mDialogs.reset();
-    mPrompt.reset();
-    mEnv.reset();
-    QVERIFY2(unanswered.empty(), unanswered.empty() ? "" : unanswered.front().c_str());
-    QCOMPARE(unansweredDialogs, 0);
+    const std::string unanswered = mFix->Unanswered();
+    mFix.reset();
+    QVERIFY2(unanswered.empty(), unanswered.c_str());
 }
 
 void MainSheetTest::StartWithoutFileOpensDefaultUntitled() {
     bool started = false;
-    mSheet = StartSheet({}, mDefault, &started);
+    mSheet = StartSheet({}, mFix->defaultFile, &started);
     QVERIFY(started);
     QVERIFY(mSheet->isVisible());
     QCOMPARE(mSheet->windowTitle(), QStringLiteral("New File - OVRIN Settings (6.1)"));
@@ -127,47 +106,47 @@ void MainSheetTest::StartWithoutFileOpensDefaultUntitled() {
     QCOMPARE(mSheet->Members().mLevels.mLevel[0], 30);
     QVERIFY(mSheet->DirectMenu()->menuAction()->isEnabled());
     QCOMPARE(mSheet->StatusText(), QStringLiteral("Ready"));
-    QVERIFY(mPrompt->messages.empty());
+    QVERIFY(mFix->prompt->messages.empty());
     QVERIFY(!mSheet->IsModified());
 }
 
 void MainSheetTest::StartWithNamedFile() {
     StartupOptions options;
-    options.mFileName = mFile;
-    mSheet = StartSheet(options, mDefault);
-    QCOMPARE(mSheet->windowTitle(), Title(mFile, "(6.1)"));
+    options.mFileName = mFix->file;
+    mSheet = StartSheet(options, mFix->defaultFile);
+    QCOMPARE(mSheet->windowTitle(), Title(mFix->file, "(6.1)"));
     QVERIFY(!mSheet->mUntitled);
-    QCOMPARE(mSheet->mSaveTarget, mFile);
+    QCOMPARE(mSheet->mSaveTarget, mFix->file);
     QCOMPARE(mSheet->Members().mLevels.mLevel[0], 20);
 
     // -o names the save target apart from the opened file.
     StartupOptions withTarget = options;
-    withTarget.mSaveTarget = mEnv->StdPath("out.qsf");
-    mSheet = StartSheet(withTarget, mDefault);
-    QCOMPARE(mSheet->mSaveTarget, mEnv->StdPath("out.qsf"));
+    withTarget.mSaveTarget = mFix->env->StdPath("out.qsf");
+    mSheet = StartSheet(withTarget, mFix->defaultFile);
+    QCOMPARE(mSheet->mSaveTarget, mFix->env->StdPath("out.qsf"));
 }
 
 void MainSheetTest::StartWithOldGenerationShowsItsVersion() {
-    QVERIFY(WriteSettings(mFile, GoodImage(), kConfigVersionOld));
+    QVERIFY(WriteSettings(mFix->file, GoodImage(), kConfigVersionOld));
     StartupOptions options;
-    options.mFileName = mFile;
-    mSheet = StartSheet(options, mDefault);
-    QCOMPARE(mSheet->windowTitle(), Title(mFile, "(5.12x)"));
+    options.mFileName = mFix->file;
+    mSheet = StartSheet(options, mFix->defaultFile);
+    QCOMPARE(mSheet->windowTitle(), Title(mFix->file, "(5.12x)"));
     QCOMPARE(int(mSheet->ConfigVersion()), 3);
 }
 
 void MainSheetTest::StartAskForFileCancelledEndsProgram() {
     StartupOptions options;
     options.mAskForFile = true;
-    mDialogs->Answer({});
+    mFix->dialogs->Answer({});
     bool started = true;
-    mSheet = StartSheet(options, mDefault, &started);
+    mSheet = StartSheet(options, mFix->defaultFile, &started);
     QVERIFY(!started);
     QVERIFY(mSheet->HasEnded());
     QVERIFY(!mSheet->isVisible());
     QCOMPARE(mSheet->ExitStatus(), 1);
-    QCOMPARE(mDialogs->requests.size(), std::size_t{1});
-    const FileDialogRequest& request = mDialogs->requests.front();
+    QCOMPARE(mFix->dialogs->requests.size(), std::size_t{1});
+    const FileDialogRequest& request = mFix->dialogs->requests.front();
     QCOMPARE(request.title, QStringLiteral("OVRIN Settings - Open"));
     QCOMPARE(request.filters, QStringList({"OVRIN Settings File (*.qsf)", "All Files (*)"}));
     QCOMPARE(request.defaultSuffix, QStringLiteral("qsf"));
@@ -180,13 +159,13 @@ void MainSheetTest::StartAskForFileReplacesNamedFileAndKeepsPosition() {
         stored.setValue(QStringLiteral("Pos/Left"), 345);
         stored.setValue(QStringLiteral("Pos/Top"), 234);
     }
-    const std::string other = mEnv->StdPath("other.qsf");
+    const std::string other = mFix->env->StdPath("other.qsf");
     QVERIFY(WriteSettings(other, ImageWithSpeaker(44)));
     StartupOptions options;
     options.mAskForFile = true;
-    options.mFileName = mFile;
-    mDialogs->Answer(QString::fromStdString(other));
-    mSheet = StartSheet(options, mDefault);
+    options.mFileName = mFix->file;
+    mFix->dialogs->Answer(QString::fromStdString(other));
+    mSheet = StartSheet(options, mFix->defaultFile);
     QCOMPARE(mSheet->mFileName, other);
     QCOMPARE(mSheet->Members().mLevels.mLevel[0], 44);
     QVERIFY(!mSheet->DirectMenu()->menuAction()->isEnabled());
@@ -199,7 +178,7 @@ void MainSheetTest::StartRestoresStoredPosition() {
         QSettings stored(QStringLiteral("Halvex"), QStringLiteral("QuentaroS"));
         stored.setValue(QStringLiteral("Pos/Left"), 345);
     }
-    mSheet = StartSheet({}, mDefault);
+    mSheet = StartSheet({}, mFix->defaultFile);
     // Only Left is stored: the window moves horizontally and keeps its own top edge.
     QCOMPARE(mSheet->frameGeometry().left(), 345);
     QVERIFY(mSheet->mRememberPosition);
@@ -218,18 +197,18 @@ void MainSheetTest::StartupRefusesBadFiles_data() {
 void MainSheetTest::StartupRefusesBadFiles() {
     QFETCH(QString, kind);
     QFETCH(QString, message);
-    const std::string path = mEnv->StdPath("bad.qsf");
+    const std::string path = mFix->env->StdPath("bad.qsf");
     if (kind == "store")
         QVERIFY(WriteSettings(path, StoreDamagedImage()));
     StartupOptions options;
     options.mFileName = path;
     bool started = true;
-    mSheet = StartSheet(options, mDefault, &started);
+    mSheet = StartSheet(options, mFix->defaultFile, &started);
     QVERIFY(!started);
     QVERIFY(!mSheet->isVisible());
     QCOMPARE(mSheet->ExitStatus(), 1);
-    QCOMPARE(mPrompt->messages.size(), std::size_t{1});
-    const Message& shown = mPrompt->messages.front();
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{1});
+    const Message& shown = mFix->prompt->messages.front();
     QCOMPARE(QString::fromStdString(shown.caption + ": " + shown.text),
              message.replace("%1", QString::fromStdString(path)));
 }
@@ -248,27 +227,29 @@ void MainSheetTest::BatchCommandsWithoutAPortEndFailed() {
     QFETCH(QStringList, args);
     std::vector<std::string> list;
     for (const QString& a : args)
-        list.push_back(a == "SITE" ? mFile : a == "UNIT" ? mEnv->StdPath("unit") : a.toStdString());
+        list.push_back(a == "SITE"   ? mFix->file
+                       : a == "UNIT" ? mFix->env->StdPath("unit")
+                                     : a.toStdString());
     StartupOptions options;
     QVERIFY(ReadCommandLine(list, options).empty());
     bool started = false;
-    mSheet = StartSheet(options, mDefault, &started);
+    mSheet = StartSheet(options, mFix->defaultFile, &started);
     // Only the silent clock setting goes on in the event loop, until its transfer ends.
     QCOMPARE(started, options.mSendTime && options.mSilent);
     QTRY_VERIFY(mSheet->HasEnded());
     QVERIFY(!mSheet->isVisible());
     QCOMPARE(mSheet->ExitStatus(), 1);
-    QCOMPARE(mPrompt->Texts(), QStringList{"Can't open serial port"});
-    QVERIFY(!QFile::exists(mEnv->Path("unit.qsf")));
+    QCOMPARE(mFix->prompt->Texts(), QStringList{"Can't open serial port"});
+    QVERIFY(!QFile::exists(mFix->env->Path("unit.qsf")));
 }
 
 void MainSheetTest::StartWithoutLocationDataEnds() {
     const QByteArray kept = qgetenv("QUENTARO_DATA_DIR");
-    qputenv("QUENTARO_DATA_DIR", mEnv->Path("empty").toLocal8Bit());
+    qputenv("QUENTARO_DATA_DIR", mFix->env->Path("empty").toLocal8Bit());
     StartupOptions options;
-    options.mFileName = mFile;
+    options.mFileName = mFix->file;
     bool started = true;
-    mSheet = StartSheet(options, mDefault, &started);
+    mSheet = StartSheet(options, mFix->defaultFile, &started);
     if (kept.isEmpty())
         qunsetenv("QUENTARO_DATA_DIR");
     else
@@ -276,20 +257,20 @@ void MainSheetTest::StartWithoutLocationDataEnds() {
     QVERIFY(!started);
     QVERIFY(mSheet->HasEnded());
     QCOMPARE(mSheet->ExitStatus(), 1);
-    QCOMPARE(mPrompt->messages.size(), std::size_t{1});
-    QVERIFY2(mPrompt->Texts().front().startsWith("Can't open "),
-             qPrintable(mPrompt->Texts().front()));
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{1});
+    QVERIFY2(mFix->prompt->Texts().front().startsWith("Can't open "),
+             qPrintable(mFix->prompt->Texts().front()));
 }
 
 void MainSheetTest::SerialSettingsReadAtStartup() {
     WriteSerialSettings(4, 19200);
-    mSheet = StartSheet({}, mDefault);
+    mSheet = StartSheet({}, mFix->defaultFile);
     QCOMPARE(mSheet->mStoredPort, 4);
     QCOMPARE(mSheet->mStoredBaud, 19200);
 }
 
 void MainSheetTest::PagesInTabOrder() {
-    mSheet = StartSheet({}, mDefault);
+    mSheet = StartSheet({}, mFix->defaultFile);
     const QStringList captions = {"Config",
                                   "CGEN",
                                   "Device",
@@ -318,7 +299,7 @@ void MainSheetTest::PagesInTabOrder() {
 }
 
 void MainSheetTest::RefusedTabChangeStaysOnPage() {
-    mSheet = StartSheet({}, mDefault);
+    mSheet = StartSheet({}, mFix->defaultFile);
     mSheet->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(mSheet.get()));
     TypeSpeaker("");
@@ -329,13 +310,13 @@ void MainSheetTest::RefusedTabChangeStaysOnPage() {
     QCOMPARE(mSheet->ActivePageIndex(), kLevelsTab);
     QCOMPARE(mSheet->TabBar()->currentIndex(), kLevelsTab);
     QCOMPARE(stack->currentWidget(), mSheet->Page(kLevelsTab));
-    QCOMPARE(mPrompt->Texts(), QStringList{"Please enter an integer."});
-    QCOMPARE(mPrompt->messages.front().caption, std::string("quentaro"));
+    QCOMPARE(mFix->prompt->Texts(), QStringList{"Please enter an integer."});
+    QCOMPARE(mFix->prompt->messages.front().caption, std::string("quentaro"));
 
     // Ctrl+Tab.
     QTest::keyClick(mSheet.get(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(mSheet->ActivePageIndex(), kLevelsTab);
-    QCOMPARE(mPrompt->messages.size(), std::size_t{2});
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{2});
 
     // The wheel over the tab strip.
     QWheelEvent wheel(QPointF(5, 5), mSheet->TabBar()->mapToGlobal(QPointF(5, 5)), QPoint(),
@@ -343,7 +324,7 @@ void MainSheetTest::RefusedTabChangeStaysOnPage() {
     QApplication::sendEvent(mSheet->TabBar(), &wheel);
     QCOMPARE(mSheet->ActivePageIndex(), kLevelsTab);
     QCOMPARE(stack->currentWidget(), mSheet->Page(kLevelsTab));
-    QCOMPARE(mPrompt->messages.size(), std::size_t{3});
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{3});
 
     // Once the field holds a number, the same ways go through.
     Levels()->Field(0)->setText("12");
@@ -354,7 +335,7 @@ void MainSheetTest::RefusedTabChangeStaysOnPage() {
 }
 
 void MainSheetTest::TabChangeShowsReadyAndRefreshesPage() {
-    mSheet = StartSheet({}, mDefault);
+    mSheet = StartSheet({}, mFix->defaultFile);
     mSheet->SetStatusText("something else");
     QVERIFY(mSheet->SetActivePage(kLevelsTab));
     QCOMPARE(mSheet->StatusText(), QStringLiteral("Ready"));
@@ -368,7 +349,7 @@ void MainSheetTest::TabChangeShowsReadyAndRefreshesPage() {
 }
 
 void MainSheetTest::MenusCarryTextsHintsAndStates() {
-    mSheet = StartSheet({}, mDefault);
+    mSheet = StartSheet({}, mFix->defaultFile);
     const auto menus = mSheet->menuBar()->actions();
     QCOMPARE(menus.size(), 3);
     QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
@@ -412,7 +393,7 @@ void MainSheetTest::MenusCarryTextsHintsAndStates() {
 }
 
 void MainSheetTest::HintTextsInStatusBar() {
-    mSheet = StartSheet({}, mDefault);
+    mSheet = StartSheet({}, mFix->defaultFile);
     QStatusTipEvent hint(QStringLiteral("Save current file"));
     QApplication::sendEvent(mSheet.get(), &hint);
     QCOMPARE(mSheet->StatusText(), QStringLiteral("Save current file"));
@@ -438,16 +419,16 @@ void MainSheetTest::HintTextsInStatusBar() {
 
 void MainSheetTest::ExitUnchangedClosesWithoutQuestion() {
     StartupOptions options;
-    options.mFileName = mFile;
-    mSheet = StartSheet(options, mDefault);
+    options.mFileName = mFix->file;
+    mSheet = StartSheet(options, mFix->defaultFile);
     mSheet->Action(command::kExit)->trigger();
     QVERIFY(mSheet->HasEnded());
     QVERIFY(!mSheet->isVisible());
     QCOMPARE(mSheet->ExitStatus(), 0);
-    QVERIFY(mPrompt->messages.empty());
+    QVERIFY(mFix->prompt->messages.empty());
     // Exit from the menu does not store the window position.
-    QVERIFY(!QFile::exists(mEnv->ConfigFile()) ||
-            !QSettings(mEnv->ConfigFile(), QSettings::IniFormat).contains("Pos/Top"));
+    QVERIFY(!QFile::exists(mFix->env->ConfigFile()) ||
+            !QSettings(mFix->env->ConfigFile(), QSettings::IniFormat).contains("Pos/Top"));
 }
 
 void MainSheetTest::ExitWithChanges_data() {
@@ -467,103 +448,106 @@ void MainSheetTest::ExitWithChanges() {
     QFETCH(bool, closes);
     QFETCH(int, speakerOnDisk);
     StartupOptions options;
-    options.mFileName = mFile;
+    options.mFileName = mFix->file;
     if (writeFails)
-        options.mSaveTarget = mEnv->StdPath("missing-folder/site.qsf");
-    mSheet = StartSheet(options, mDefault);
+        options.mSaveTarget = mFix->env->StdPath("missing-folder/site.qsf");
+    mSheet = StartSheet(options, mFix->defaultFile);
     TypeSpeaker("41");
-    mPrompt->Answer(MsgAnswer(answer));
+    mFix->prompt->Answer(MsgAnswer(answer));
     if (writeFails)
-        mPrompt->Answer(MsgAnswer::Ok); // going on without a backup
+        mFix->prompt->Answer(MsgAnswer::Ok); // going on without a backup
     mSheet->Action(command::kExit)->trigger();
-    QCOMPARE(mPrompt->messages.front().text,
-             "Do you want to save the changes you made to " + mFile + "?");
-    QCOMPARE(mPrompt->messages.front().caption, std::string("OVRIN Settings"));
-    QVERIFY(mPrompt->messages.front().buttons == MsgButtons::YesNoCancel);
+    QCOMPARE(mFix->prompt->messages.front().text,
+             "Do you want to save the changes you made to " + mFix->file + "?");
+    QCOMPARE(mFix->prompt->messages.front().caption, std::string("OVRIN Settings"));
+    QVERIFY(mFix->prompt->messages.front().buttons == MsgButtons::YesNoCancel);
     QCOMPARE(mSheet->HasEnded(), closes);
-    QCOMPARE(int(ReadWord(*reinterpret_cast<const SettingsImage*>(ReadBytes(mFile).data()), 6)),
-             speakerOnDisk);
+    QCOMPARE(
+        int(ReadWord(*reinterpret_cast<const SettingsImage*>(ReadBytes(mFix->file).data()), 6)),
+        speakerOnDisk);
 }
 
 void MainSheetTest::ExitStaysWhenPageRefuses() {
-    mSheet = StartSheet({}, mDefault);
+    mSheet = StartSheet({}, mFix->defaultFile);
     TypeSpeaker("abc");
     mSheet->Action(command::kExit)->trigger();
     QVERIFY(!mSheet->HasEnded());
-    QCOMPARE(mPrompt->Texts(), QStringList{"Please enter an integer."});
+    QCOMPARE(mFix->prompt->Texts(), QStringList{"Please enter an integer."});
 }
 
 void MainSheetTest::SystemCloseAsksAndStoresPosition() {
     StartupOptions options;
-    options.mFileName = mFile;
-    mSheet = StartSheet(options, mDefault);
+    options.mFileName = mFix->file;
+    mSheet = StartSheet(options, mFix->defaultFile);
     mSheet->move(210, 120);
     TypeSpeaker("41");
 
-    mPrompt->Answer(MsgAnswer::Cancel);
+    mFix->prompt->Answer(MsgAnswer::Cancel);
     mSheet->windowHandle()->close(); // as the window manager's close does
     QVERIFY(!mSheet->HasEnded());
     QVERIFY(mSheet->isVisible());
-    QCOMPARE(mPrompt->messages.size(), std::size_t{1});
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{1});
     // The position is stored even when the close is called off.
-    QSettings stored(mEnv->ConfigFile(), QSettings::IniFormat);
+    QSettings stored(mFix->env->ConfigFile(), QSettings::IniFormat);
     QCOMPARE(stored.value("Pos/Left").toInt(), mSheet->frameGeometry().left());
     QCOMPARE(stored.value("Pos/Top").toInt(), mSheet->frameGeometry().top());
 
-    mPrompt->Answer(MsgAnswer::No);
+    mFix->prompt->Answer(MsgAnswer::No);
     mSheet->close();
     QVERIFY(mSheet->HasEnded());
     QVERIFY(!mSheet->isVisible());
-    QCOMPARE(ReadWord(*reinterpret_cast<const SettingsImage*>(ReadBytes(mFile).data()), 6), 20);
+    QCOMPARE(ReadWord(*reinterpret_cast<const SettingsImage*>(ReadBytes(mFix->file).data()), 6),
+             20);
 }
 
 void MainSheetTest::CloseRequestClosesWithoutQuestion() {
     StartupOptions options;
-    options.mFileName = mFile;
-    mSheet = StartSheet(options, mDefault);
+    options.mFileName = mFix->file;
+    mSheet = StartSheet(options, mFix->defaultFile);
     mSheet->move(150, 90);
     TypeSpeaker("41");
     mSheet->CloseRequest();
     QVERIFY(mSheet->HasEnded());
-    QVERIFY(mPrompt->messages.empty());
-    QSettings stored(mEnv->ConfigFile(), QSettings::IniFormat);
+    QVERIFY(mFix->prompt->messages.empty());
+    QSettings stored(mFix->env->ConfigFile(), QSettings::IniFormat);
     QCOMPARE(stored.value("Pos/Left").toInt(), mSheet->frameGeometry().left());
 }
 
 void MainSheetTest::SessionEnd() {
     StartupOptions options;
-    options.mFileName = mFile;
-    mSheet = StartSheet(options, mDefault);
+    options.mFileName = mFix->file;
+    mSheet = StartSheet(options, mFix->defaultFile);
     QVERIFY(mSheet->QueryEndSession());
-    QVERIFY(mPrompt->messages.empty());
+    QVERIFY(mFix->prompt->messages.empty());
 
-    mSheet = StartSheet(options, mDefault);
+    mSheet = StartSheet(options, mFix->defaultFile);
     TypeSpeaker("41");
-    mPrompt->Answer(MsgAnswer::No);
+    mFix->prompt->Answer(MsgAnswer::No);
     QVERIFY(!mSheet->QueryEndSession());
-    QCOMPARE(mPrompt->messages.back().text, std::string("Shutdown without saving changes?"));
-    QCOMPARE(mPrompt->messages.back().caption, std::string("OVRIN Settings"));
-    QVERIFY(mPrompt->messages.back().buttons == MsgButtons::YesNo);
+    QCOMPARE(mFix->prompt->messages.back().text, std::string("Shutdown without saving changes?"));
+    QCOMPARE(mFix->prompt->messages.back().caption, std::string("OVRIN Settings"));
+    QVERIFY(mFix->prompt->messages.back().buttons == MsgButtons::YesNo);
 
-    mPrompt->Answer(MsgAnswer::Yes);
+    mFix->prompt->Answer(MsgAnswer::Yes);
     QVERIFY(mSheet->QueryEndSession());
     // The windows closed by the ending session close without asking again.
     mSheet->windowHandle()->close();
     QVERIFY(mSheet->HasEnded());
-    QCOMPARE(mPrompt->messages.size(), std::size_t{2});
-    QCOMPARE(ReadWord(*reinterpret_cast<const SettingsImage*>(ReadBytes(mFile).data()), 6), 20);
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{2});
+    QCOMPARE(ReadWord(*reinterpret_cast<const SettingsImage*>(ReadBytes(mFix->file).data()), 6),
+             20);
 
     // A page that refuses counts as a change.
-    mSheet = StartSheet(options, mDefault);
+    mSheet = StartSheet(options, mFix->defaultFile);
     TypeSpeaker("x");
-    mPrompt->Answer(MsgAnswer::No);
+    mFix->prompt->Answer(MsgAnswer::No);
     QVERIFY(!mSheet->QueryEndSession());
-    QCOMPARE(mPrompt->Texts().mid(2),
+    QCOMPARE(mFix->prompt->Texts().mid(2),
              QStringList({"Please enter an integer.", "Shutdown without saving changes?"}));
 }
 
 void MainSheetTest::ContextHelpOnTabs() {
-    mSheet = StartSheet({}, mDefault);
+    mSheet = StartSheet({}, mFix->defaultFile);
     mSheet->resize(1200, 600);
     QTabBar* tabs = mSheet->TabBar();
     const QPoint onRwt = tabs->mapToGlobal(tabs->tabRect(8).center());
@@ -586,7 +570,7 @@ void MainSheetTest::ContextHelpOnTabs() {
 }
 
 void MainSheetTest::ContextHelpOnControls() {
-    mSheet = StartSheet({}, mDefault);
+    mSheet = StartSheet({}, mFix->defaultFile);
     QVERIFY(mSheet->SetActivePage(kLevelsTab));
     QWidget* lcd = FindControl(mSheet.get(), 1037);
     QVERIFY(lcd != nullptr);
@@ -603,7 +587,7 @@ void MainSheetTest::ContextHelpOnControls() {
 }
 
 void MainSheetTest::ContextHelpOnHeaderKeyOpensTopic() {
-    mSheet = StartSheet({}, mDefault);
+    mSheet = StartSheet({}, mFix->defaultFile);
     // Stand-ins for the Outgoing Header page's "Key" field and its label.
     for (const int id : {1017, 1494}) {
         auto* control = new QLineEdit(mSheet->Page(11));

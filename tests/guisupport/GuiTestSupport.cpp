@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTest>
 #include <fstream>
 #include <iterator>
 
@@ -105,6 +106,30 @@ QString EmulatorProcess::Stop() {
 
 QString TestEnvironment::ConfigFile() const {
     return Path(QStringLiteral("config/Halvex/QuentaroS.conf"));
+}
+
+SettingsImage ImageWithSpeaker(std::uint16_t value) {
+    SettingsImage image = GoodImage();
+    WriteWord(image, 6, value);
+    UpdateConfigChecksum(image);
+    return image;
+}
+
+SheetFixture::SheetFixture()
+    : env(std::make_unique<TestEnvironment>()), prompt(std::make_unique<QtScriptedPrompt>()),
+      dialogs(std::make_unique<ScriptedFileDialogs>()), file(env->StdPath("site.qsf")),
+      defaultFile(env->StdPath("default.qsf")) {
+    if (!WriteSettings(file, ImageWithSpeaker(20)) ||
+        !WriteSettings(defaultFile, ImageWithSpeaker(30)))
+        QTest::qFail("cannot write the fixture's settings files", __FILE__, __LINE__);
+}
+
+std::string SheetFixture::Unanswered() const {
+    if (!prompt->unanswered.empty())
+        return "unanswered question: " + prompt->unanswered.front();
+    if (dialogs->unanswered != 0)
+        return "unanswered file dialogs: " + std::to_string(dialogs->unanswered);
+    return {};
 }
 
 SettingsImage GoodImage(std::uint16_t settingsVersion) {

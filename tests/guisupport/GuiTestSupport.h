@@ -118,6 +118,24 @@ bool WriteSettings(const std::string& path, const SettingsImage& image,
                    std::uint8_t configVersion = kConfigVersionNew);
 // Reads a whole file's bytes (empty when it cannot be read).
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
+// GoodImage with the Speaker level (word at offset 6) set to `value`.
+SettingsImage ImageWithSpeaker(std::uint16_t value);
+
+// What every main-window test starts from: a fresh environment, scripted answers for
+// messages and file dialogs, a settings file `site.qsf` (Speaker 20) and a default file
+// `default.qsf` (Speaker 30). Built in a test's init(), finished in its cleanup().
+struct SheetFixture {
+    SheetFixture();
+    // Empty when every question and file dialog was answered, else what was left over.
+    // Call after the main window is gone.
+    std::string Unanswered() const;
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<QtScriptedPrompt> prompt;
+    std::unique_ptr<ScriptedFileDialogs> dialogs;
+    std::string file;
+    std::string defaultFile;
+};
 
 } // namespace quentaro::test
 
