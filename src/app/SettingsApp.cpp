@@ -17,10 +17,13 @@ namespace {
 QtMessageHandler gQtHandler = nullptr;
 
 // The offscreen platform remarks on window features it lacks each time the transfer dialog
-// shows; on a run without a display that is noise between our own messages.
+// shows, and a scheduled job (cron) has no XDG_RUNTIME_DIR, which the toolkit remarks on at
+// start; on a run without a display that is noise between our own messages.
 void QuietOffscreenMessages(QtMsgType type, const QMessageLogContext& context,
                             const QString& text) {
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+    if (type == QtWarningMsg &&
+        (text.startsWith(QLatin1String("This plugin does not support")) ||
+         text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
         return;
     if (gQtHandler != nullptr)
         gQtHandler(type, context, text);
