@@ -28,7 +28,9 @@ class Editor {
 public:
     void Start(const QStringList& args) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        // As in a scheduled job: no display and no runtime directory.
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             environment.remove(QString::fromLatin1(name));
         mProcess.setProcessEnvironment(environment);
         mClock.start();
@@ -42,11 +44,7 @@ public:
     }
     int Status() const { return mProcess.exitCode(); }
     qint64 Elapsed() const { return mElapsed; }
-    QString Errors() {
-        QString errors = QString::fromLocal8Bit(mProcess.readAllStandardError());
-        errors.remove(QRegularExpression("^QStandardPaths: [^\n]*\n"));
-        return errors;
-    }
+    QString Errors() { return QString::fromLocal8Bit(mProcess.readAllStandardError()); }
 
 private:
     QProcess mProcess;

@@ -67,7 +67,8 @@ void SettingsAppTest::RunsWithoutDisplay() {
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    // As in a scheduled job: no display and no runtime directory.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
         environment.remove(QString::fromLatin1(name));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(QUENTARO_BIN_DIR "/quentaro"), args);
@@ -75,8 +76,6 @@ void SettingsAppTest::RunsWithoutDisplay() {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), status);
     QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    // Qt's own start-up remark about its runtime directory is not ours.
-    errors.remove(QRegularExpression("^QStandardPaths: [^\n]*\n"));
     QCOMPARE(errors, stderrText);
     QVERIFY(program.readAllStandardOutput().isEmpty());
 }
