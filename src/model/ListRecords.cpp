@@ -246,15 +246,6 @@ StoredRecord ReadWhole(const RecordStore& store, std::uint16_t at) {
     return record;
 }
 
-// Calls visit(offset) for every record of `tag` in store order until it returns false.
-template <typename Visit> void ForEachRecord(RecordStore& store, std::uint8_t tag, Visit visit) {
-    for (std::uint16_t at = store.FindRecord(0, tag); at != kNoRecord;
-         at = store.FindRecord(at, tag)) {
-        if (!visit(at))
-            return;
-    }
-}
-
 // The internal number in bytes 2-3 of an EVENT or FIPS record.
 std::optional<unsigned> InternalNumber(const StoredRecord& record) {
     if (PayloadOf(record.Span()).end < 4)
@@ -269,7 +260,7 @@ void SetInternalNumber(StoredRecord& record, unsigned number) {
 
 std::uint16_t FindNumbered(RecordStore& store, std::uint8_t tag, unsigned number) {
     std::uint16_t found = kNoRecord;
-    ForEachRecord(store, tag, [&](std::uint16_t at) {
+    store.ForEachRecord(tag, [&](std::uint16_t at) {
         if (InternalNumber(ReadWhole(store, at)) == number) {
             found = at;
             return false;
@@ -281,7 +272,7 @@ std::uint16_t FindNumbered(RecordStore& store, std::uint8_t tag, unsigned number
 
 // Lowers the internal number of every record of `tag` numbered above `number`, in place.
 void RenumberRecordsAbove(RecordStore& store, std::uint8_t tag, unsigned number) {
-    ForEachRecord(store, tag, [&](std::uint16_t at) {
+    store.ForEachRecord(tag, [&](std::uint16_t at) {
         StoredRecord record = ReadWhole(store, at);
         const auto own = InternalNumber(record);
         if (own && *own > number) {
@@ -699,7 +690,7 @@ std::optional<RecordUser> FindNewEventUser(SettingsImage& image, unsigned number
     const unsigned eventNumber = kFirstNewEvent + number;
     RecordStore store(image);
     std::optional<RecordUser> user;
-    ForEachRecord(store, kTagFilter, [&](std::uint16_t at) {
+    store.ForEachRecord(kTagFilter, [&](std::uint16_t at) {
         const StoredRecord record = ReadWhole(store, at);
         const FilterLayout f = WalkFilter(record.Span());
         for (std::size_t i = 0; i < f.eventCount; ++i)
@@ -711,7 +702,7 @@ std::optional<RecordUser> FindNewEventUser(SettingsImage& image, unsigned number
     });
     if (user)
         return user;
-    ForEachRecord(store, kTagHeader, [&](std::uint16_t at) {
+    store.ForEachRecord(kTagHeader, [&](std::uint16_t at) {
         const StoredRecord record = ReadWhole(store, at);
         if (PayloadOf(record.Span()).end > 7 && record.bytes[7] == eventNumber) {
             user = RecordUser{kTagHeader, HeaderName(record.Span())};
@@ -727,7 +718,7 @@ std::optional<RecordUser> FindNewLocationUser(SettingsImage& image, unsigned num
         return std::nullopt;
     RecordStore store(image);
     std::optional<RecordUser> user;
-    ForEachRecord(store, kTagFilter, [&](std::uint16_t at) {
+    store.ForEachRecord(kTagFilter, [&](std::uint16_t at) {
         const StoredRecord record = ReadWhole(store, at);
         const FilterLayout f = WalkFilter(record.Span());
         if (AnyWordUses(record.Span(), f.locationsAt, f.locationCount, number)) {
@@ -738,7 +729,7 @@ std::optional<RecordUser> FindNewLocationUser(SettingsImage& image, unsigned num
     });
     if (user)
         return user;
-    ForEachRecord(store, kTagHeader, [&](std::uint16_t at) {
+    store.ForEachRecord(kTagHeader, [&](std::uint16_t at) {
         const StoredRecord record = ReadWhole(store, at);
         const HeaderLayout h = WalkHeader(record.Span());
         if (AnyWordUses(record.Span(), h.locationsAt, h.locationCount, number)) {
@@ -778,7 +769,7 @@ bool DeleteNewEvent(SettingsImage& image, unsigned number) {
     auto renumber = [deleted](unsigned event) {
         return event > deleted && event < kAllEvents ? event - 1 : event;
     };
-    ForEachRecord(store, kTagFilter, [&](std::uint16_t at) {
+    store.ForEachRecord(kTagFilter, [&](std::uint16_t at) {
         StoredRecord record = ReadWhole(store, at);
         const FilterLayout f = WalkFilter(record.Span());
         bool changed = false;
@@ -794,7 +785,7 @@ bool DeleteNewEvent(SettingsImage& image, unsigned number) {
             store.RewriteRecord(record.bytes.data(), at);
         return true;
     });
-    ForEachRecord(store, kTagHeader, [&](std::uint16_t at) {
+    store.ForEachRecord(kTagHeader, [&](std::uint16_t at) {
         StoredRecord record = ReadWhole(store, at);
         if (PayloadOf(record.Span()).end > 7 && renumber(record.bytes[7]) != record.bytes[7]) {
             record.bytes[7] = static_cast<std::uint8_t>(renumber(record.bytes[7]));
@@ -819,14 +810,14 @@ bool DeleteNewLocation(SettingsImage& image, unsigned number) {
             --high.locationCounter;
     });
 
-    ForEachRecord(store, kTagFilter, [&](std::uint16_t at) {
+    store.ForEachRecord(kTagFilter, [&](std::uint16_t at) {
         StoredRecord record = ReadWhole(store, at);
         const FilterLayout f = WalkFilter(record.Span());
         if (RenumberWords(record, f.locationsAt, f.locationCount, number))
             store.RewriteRecord(record.bytes.data(), at);
         return true;
     });
-    ForEachRecord(store, kTagHeader, [&](std::uint16_t at) {
+    store.ForEachRecord(kTagHeader, [&](std::uint16_t at) {
         StoredRecord record = ReadWhole(store, at);
         const HeaderLayout h = WalkHeader(record.Span());
         if (RenumberWords(record, h.locationsAt, h.locationCount, number))

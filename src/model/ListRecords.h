@@ -22,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace quentaro {
@@ -111,6 +112,47 @@ NewLocationBytes EncodeNewLocation(const NewLocationRecord& location);
 bool DecodeNewLocation(RecordSpan record, NewLocationRecord& location);
 HighBytes EncodeHigh(const HighRecord& high);
 bool DecodeHigh(RecordSpan record, HighRecord& high);
+
+// The store tag, read buffer and decoder of each decoded form, for ForEachDecoded.
+template <typename Record> struct RecordKind;
+template <> struct RecordKind<FilterRecord> {
+    static constexpr std::uint8_t kTag = kTagFilter;
+    static constexpr std::size_t kBuffer = kFilterMax;
+    static bool Decode(RecordSpan r, FilterRecord& out) { return DecodeFilter(r, out); }
+};
+template <> struct RecordKind<HeaderRecord> {
+    static constexpr std::uint8_t kTag = kTagHeader;
+    static constexpr std::size_t kBuffer = kHeaderMax;
+    static bool Decode(RecordSpan r, HeaderRecord& out) { return DecodeHeader(r, out); }
+};
+template <> struct RecordKind<NewEventRecord> {
+    static constexpr std::uint8_t kTag = kTagEvent;
+    static constexpr std::size_t kBuffer = kEventMax;
+    static bool Decode(RecordSpan r, NewEventRecord& out) { return DecodeNewEvent(r, out); }
+};
+template <> struct RecordKind<NewLocationRecord> {
+    static constexpr std::uint8_t kTag = kTagFips;
+    static constexpr std::size_t kBuffer = kFipsMax;
+    static bool Decode(RecordSpan r, NewLocationRecord& out) { return DecodeNewLocation(r, out); }
+};
+
+// Reads and decodes every record of Record's kind in store order and calls visit(record);
+// a visit that returns false ends the walk.
+template <typename Record, typename Visit> void ForEachDecoded(SettingsImage& image, Visit visit) {
+    RecordStore store(image);
+    std::uint8_t buffer[RecordKind<Record>::kBuffer];
+    store.ForEachRecord(RecordKind<Record>::kTag, [&](std::uint16_t at) {
+        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
+        Record record;
+        RecordKind<Record>::Decode({buffer, n}, record);
+        if constexpr (std::is_same_v<decltype(visit(record)), bool>)
+            return visit(record);
+        else {
+            visit(record);
+            return true;
+        }
+    });
+}
 
 // True when an event record can carry both texts: the Spanish text is empty, or the two
 // lengths total at most 78. The event page refuses longer pairs, so no text is dropped.

@@ -2,11 +2,11 @@
 // records from the INIT record to the END record. In messages it is "EEPROM-D".
 #pragma once
 
+#include "model/SettingsImage.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "model/SettingsImage.h"
 
 namespace quentaro {
 
@@ -67,6 +67,15 @@ public:
     // Empty when the chain is sound, else the first fault's text. Shows nothing.
     std::string ValidateStore() const;
 
+    // Calls visit(offset) for every record of `tag` in store order (found by FindRecord,
+    // so with its messages) until visit returns false.
+    template <typename Visit> void ForEachRecord(std::uint8_t tag, Visit visit) {
+        for (std::uint16_t at = FindRecord(0, tag); at != kNoRecord; at = FindRecord(at, tag)) {
+            if (!visit(at))
+                return;
+        }
+    }
+
     // Steps of the operations above, public for tests and tools.
     std::uint16_t NextRecord(std::uint16_t offset) const;
     bool RecordChecksumBad(std::uint16_t offset) const;
@@ -74,7 +83,9 @@ public:
     void WriteEndRecord(std::uint16_t offset);
     std::uint16_t AllocateRecord(std::uint8_t length);
 
-    std::uint8_t ByteAt(std::size_t offset) const { return offset < kStoreSize ? mStore[offset] : 0; }
+    std::uint8_t ByteAt(std::size_t offset) const {
+        return offset < kStoreSize ? mStore[offset] : 0;
+    }
 
 private:
     // True when a record of `length` bytes at offset lies wholly inside the store.

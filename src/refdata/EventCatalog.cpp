@@ -81,20 +81,6 @@ constexpr unsigned kEventNationalFirst = 0; // EAN and EAT are offered only with
 constexpr unsigned kEventNationalLast = 1;
 constexpr unsigned kOriginatorPep = 3;
 
-// Calls visit(record) for each EVENT record of the image, in store order.
-template <typename Visit> void ForEachNewEvent(SettingsImage& image, Visit visit) {
-    RecordStore store(image);
-    std::uint8_t buffer[kEventMax];
-    for (std::uint16_t at = store.FindRecord(0, kTagEvent); at != kNoRecord;
-         at = store.FindRecord(at, kTagEvent)) {
-        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-        NewEventRecord record;
-        DecodeNewEvent({buffer, n}, record);
-        if (!visit(record))
-            return;
-    }
-}
-
 void SelectValue(ListFill& fill, int selectValue) {
     if (fill.items.empty())
         return;
@@ -130,7 +116,7 @@ std::string EventName(unsigned value, SettingsImage& image) {
     if (value == kAllEvents)
         return kAllEventsText;
     std::string name = Format("%u", value);
-    ForEachNewEvent(image, [&](const NewEventRecord& record) {
+    ForEachDecoded<NewEventRecord>(image, [&](const NewEventRecord& record) {
         if (record.number < 0 || static_cast<unsigned>(record.number) + kFirstNewEvent != value)
             return true;
         name = Format("%s (%3.3s)", WithoutFirstWord(record.english).c_str(), record.code.c_str());
@@ -192,7 +178,7 @@ ListFill FillEventList(SettingsImage& image, bool omitAll, bool includeNational,
         fill.items.push_back(
             {static_cast<int>(value), WithoutFirstWord(kBuiltInEventTable[value].text)});
     }
-    ForEachNewEvent(image, [&](const NewEventRecord& record) {
+    ForEachDecoded<NewEventRecord>(image, [&](const NewEventRecord& record) {
         if (record.number >= 0)
             fill.items.push_back(
                 {record.number + kFirstNewEvent, WithoutFirstWord(record.english)});

@@ -256,12 +256,8 @@ void LocationCatalog::BuildIndex() {
         collect(mMarineData, 2 + mDictionaryLength, room, mMarine);
     }
 
-    RecordStore store(*mImage);
-    std::uint8_t buffer[kFipsMax];
-    for (std::uint16_t at = store.FindRecord(0, kTagFips); at != kNoRecord;
-         at = store.FindRecord(at, kTagFips)) {
-        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-        const std::int32_t newCode = static_cast<std::int32_t>(NewLocationCode({buffer, n}));
+    ForEachDecoded<NewLocationRecord>(*mImage, [&](const NewLocationRecord& record) {
+        const std::int32_t newCode = static_cast<std::int32_t>(record.code);
         mCodes.push_back(newCode);
         const std::int32_t state = newCode / 1000;
         if (newCode % 1000 == 0 && state < static_cast<std::int32_t>(kStateSlots) &&
@@ -272,7 +268,7 @@ void LocationCatalog::BuildIndex() {
             slot.name = Format(" Unknown state #%02u", static_cast<unsigned>(state));
             slot.number = static_cast<unsigned>(state);
         }
-    }
+    });
 
     std::sort(mCodes.begin(), mCodes.end());
     mCodes.erase(std::unique(mCodes.begin(), mCodes.end()), mCodes.end());
@@ -296,20 +292,14 @@ LocationCatalog::NewLocation LocationCatalog::FindNewLocationByNumber(unsigned n
     NewLocation result;
     if (!mImage)
         return result;
-    RecordStore store(*mImage);
-    std::uint8_t buffer[kFipsMax];
-    for (std::uint16_t at = store.FindRecord(0, kTagFips); at != kNoRecord;
-         at = store.FindRecord(at, kTagFips)) {
-        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-        NewLocationRecord record;
-        DecodeNewLocation({buffer, n}, record);
-        if (record.number >= 0 && static_cast<unsigned>(record.number) == number) {
-            result.found = true;
-            result.code = static_cast<std::int32_t>(record.code);
-            result.name = record.name;
-            return result;
-        }
-    }
+    ForEachDecoded<NewLocationRecord>(*mImage, [&](const NewLocationRecord& record) {
+        if (record.number < 0 || static_cast<unsigned>(record.number) != number)
+            return true;
+        result.found = true;
+        result.code = static_cast<std::int32_t>(record.code);
+        result.name = record.name;
+        return false;
+    });
     return result;
 }
 
@@ -342,16 +332,15 @@ std::uint16_t LocationCatalog::CodeToLocationWord(std::int32_t code) {
     };
 
     if (mImage && ReadHighCounters(*mImage).locationCounter > 0) {
-        RecordStore store(*mImage);
-        std::uint8_t buffer[kFipsMax];
-        for (std::uint16_t at = store.FindRecord(0, kTagFips); at != kNoRecord;
-             at = store.FindRecord(at, kTagFips)) {
-            const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-            NewLocationRecord record;
-            DecodeNewLocation({buffer, n}, record);
-            if (record.number >= 0 && static_cast<std::int32_t>(record.code) == place)
-                return word(kNewLocationBase + (static_cast<unsigned>(record.number) & 0xFF));
-        }
+        std::optional<std::uint16_t> found;
+        ForEachDecoded<NewLocationRecord>(*mImage, [&](const NewLocationRecord& record) {
+            if (record.number < 0 || static_cast<std::int32_t>(record.code) != place)
+                return true;
+            found = word(kNewLocationBase + (static_cast<unsigned>(record.number) & 0xFF));
+            return false;
+        });
+        if (found)
+            return *found;
     }
 
     const bool marine = IsMarineState(place);

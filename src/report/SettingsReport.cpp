@@ -346,17 +346,11 @@ bool SettingsReport::WriteListSection(std::time_t now) {
 }
 
 void SettingsReport::WriteEvents() {
-    RecordStore store(mImage);
-    std::uint8_t buffer[kEventMax];
     bool first = true;
-    for (std::uint16_t at = store.FindRecord(0, kTagEvent); at != kNoRecord;
-         at = store.FindRecord(at, kTagEvent)) {
+    ForEachDecoded<NewEventRecord>(mImage, [&](const NewEventRecord& event) {
         if (first)
             std::fputs(kSeparator, mOut);
         first = false;
-        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-        NewEventRecord event;
-        DecodeNewEvent({buffer, n}, event);
         WriteReportLine("New Event (%u)   : ", static_cast<unsigned>(std::max(event.number, 0)));
         WriteReportLine("%s,", event.code.c_str());
         WriteReportLine("%u,", static_cast<unsigned>(event.severity));
@@ -364,26 +358,20 @@ void SettingsReport::WriteEvents() {
         if (!event.spanish.empty())
             text += "~" + event.spanish;
         WriteReportLine("%s\n", text.c_str());
-    }
+    });
 }
 
 void SettingsReport::WriteNewLocations() {
-    RecordStore store(mImage);
-    std::uint8_t buffer[kFipsMax];
     bool first = true;
-    for (std::uint16_t at = store.FindRecord(0, kTagFips); at != kNoRecord;
-         at = store.FindRecord(at, kTagFips)) {
+    ForEachDecoded<NewLocationRecord>(mImage, [&](const NewLocationRecord& location) {
         if (first)
             std::fputs(kSeparator, mOut);
         first = false;
-        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-        NewLocationRecord location;
-        DecodeNewLocation({buffer, n}, location);
         WriteReportLine("New Location (%u)   : ",
                         static_cast<unsigned>(std::max(location.number, 0)));
         WriteReportLine("%05lu,", static_cast<unsigned long>(location.code));
         WriteReportLine("%s\n", location.name.c_str());
-    }
+    });
 }
 
 void SettingsReport::WriteLocalArea() {
@@ -402,13 +390,7 @@ void SettingsReport::WriteLocalArea() {
 }
 
 void SettingsReport::WriteHeaders() {
-    RecordStore store(mImage);
-    std::uint8_t buffer[kHeaderMax];
-    for (std::uint16_t at = store.FindRecord(0, kTagHeader); at != kNoRecord;
-         at = store.FindRecord(at, kTagHeader)) {
-        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-        HeaderRecord header;
-        DecodeHeader({buffer, n}, header);
+    ForEachDecoded<HeaderRecord>(mImage, [&](const HeaderRecord& header) {
         std::fputs(kSeparator, mOut);
         WriteReportLine("Outgoing : \n");
         WriteReportLine("\tname : %s\n", header.name.c_str());
@@ -427,17 +409,11 @@ void SettingsReport::WriteHeaders() {
             WriteLocationLine("\t(%06ld)  location : %s\n", word);
         WriteReportLine("\tkey : %s", header.key.empty() ? " " : header.key.c_str());
         WriteReportLine("\n");
-    }
+    });
 }
 
 void SettingsReport::WriteFilters() {
-    RecordStore store(mImage);
-    std::uint8_t buffer[kFilterMax];
-    for (std::uint16_t at = store.FindRecord(0, kTagFilter); at != kNoRecord;
-         at = store.FindRecord(at, kTagFilter)) {
-        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-        FilterRecord filter;
-        DecodeFilter({buffer, n}, filter);
+    ForEachDecoded<FilterRecord>(mImage, [&](const FilterRecord& filter) {
         std::fputs(kSeparator, mOut);
         WriteReportLine("Incoming : \n");
         WriteReportLine("\tname : %s\n", filter.name.c_str());
@@ -460,7 +436,7 @@ void SettingsReport::WriteFilters() {
         WriteReportLine("\tNV lead in : %c  \n", YesNo(filter.nvLeadIn));
         WriteReportLine("\tcrawl only : %c  \n", YesNo(filter.crawlOnly));
         WriteReportLine("\tHigh Relay : %u\n", static_cast<unsigned>(filter.highRelay));
-    }
+    });
 }
 
 // ---- Template keys ----
