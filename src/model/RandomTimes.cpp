@@ -122,6 +122,13 @@ std::int64_t UnitLocalTime(std::int64_t t, int utcOffset, bool daylight) {
     return daylight && InDaylightTime(standard) ? standard + kSecondsPerHour : standard;
 }
 
+std::int64_t MomentFromUnitLocal(std::int64_t local, int utcOffset, bool daylight) {
+    const std::int64_t offset = std::int64_t{utcOffset} * kSecondsPerHour;
+    if (daylight && InDaylightTime(local - kSecondsPerHour))
+        return local - kSecondsPerHour + offset;
+    return local + offset;
+}
+
 std::string FormatUnitTime(std::int64_t t, int utcOffset, bool daylight) {
     const std::int64_t local = UnitLocalTime(t, utcOffset, daylight);
     const std::int64_t days = FloorDiv(local, kSecondsPerDay);

@@ -65,6 +65,10 @@ bool InDaylightTime(std::int64_t localStandard);
 // The unit's local clock reading for moment t, as seconds since 1970: t - O hours, plus an
 // hour when daylight saving is switched on and that standard time lies in it.
 std::int64_t UnitLocalTime(std::int64_t t, int utcOffset, bool daylight);
+// The moment whose unit clock reading is `local` (UnitLocalTime backwards). A reading the
+// clock shows twice, in the hour daylight saving ends, gives the earlier moment; a reading
+// the clock skips, in the hour it begins, is taken as standard time.
+std::int64_t MomentFromUnitLocal(std::int64_t local, int utcOffset, bool daylight);
 // UnitLocalTime as "MM/DD/YY hh:mm:ss".
 std::string FormatUnitTime(std::int64_t t, int utcOffset, bool daylight);
 

@@ -1,17 +1,13 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <random>
-
 #include "model/FileIo.h"
 #include "model/RecordStore.h"
 #include "model/SettingsImage.h"
 #include "model/Text.h"
 #include "model/UserPrompt.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quentaro {
 
@@ -50,42 +46,6 @@ namespace {
 
 void ShowFileError(const std::string& text) {
     ShowMessage("Error", text, MsgIcon::Warning, MsgButtons::Ok);
-}
-
-// The file a save really replaces: the target of a symbolic link, else the path itself.
-std::string ResolveTarget(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr)
-        return resolved;
-    return path;
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Creates a new, empty file beside the target with the usual mode (umask applied).
-int CreateSiblingFile(const std::string& target, std::string& name) {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    const std::string stem = DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = stem + Format("%06x", static_cast<unsigned>(random() & 0xFFFFFF)) + ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 } // namespace
@@ -135,50 +95,18 @@ int SettingsDocument::LoadSettingsFile(const std::string& path) {
 
 int SettingsDocument::WriteSettingsFile(const std::string& path, const SettingsImage& image) {
     UpdateConfigChecksum();
-    const char* name = path.c_str();
-    const std::string target = ResolveTarget(path);
-
-    // Replacing a file the user may not write to is refused, as writing it in place would be.
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
-        ShowSystemError(Format("Can't write to %s", name));
-        return -1;
-    }
-
-    std::string temporary;
-    const int fd = CreateSiblingFile(target, temporary);
-    if (fd < 0) {
-        ShowSystemError(Format("Can't write to %s", name));
-        return -1;
-    }
-    if (exists)
-        ::fchmod(fd, existing.st_mode & 07777);
-
     const std::uint8_t version = mConfigVersion;
-    const char* failure = nullptr;
-    if (!WriteFully(fd, image.data(), image.size()))
-        failure = "Can't write to %s (write1)";
-    else if (!WriteFully(fd, &version, 1) || ::fsync(fd) != 0)
-        failure = "Can't write to %s (write2)";
-    if (::close(fd) != 0 && failure == nullptr)
-        failure = "Can't write to %s (write2)";
-    if (failure == nullptr && ::rename(temporary.c_str(), target.c_str()) != 0)
-        failure = "Can't write to %s";
-    if (failure != nullptr) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
-        ShowSystemError(Format(failure, name));
-        return -1;
-    }
-    return 0;
+    const FilePiece pieces[] = {
+        {image, "Can't write to %s (write1)"},
+        {std::span(&version, 1), "Can't write to %s (write2)"},
+    };
+    return ReplaceFile(path, pieces, "Can't write to %s");
 }
 
 int SettingsDocument::CheckReceivedImage(const SettingsImage& image) {
     if (quentaro::ConfigChecksumBad(image)) {
-        ShowFileError(
-            "Internal error - Temporary data is damaged or not an OVRIN settings file (bad checksum)");
+        ShowFileError("Internal error - Temporary data is damaged or not an OVRIN settings file "
+                      "(bad checksum)");
         return -1;
     }
     SettingsImage scratch = image;
@@ -189,8 +117,12 @@ namespace {
 SettingsDocument* gActiveDocument = nullptr;
 }
 
-SettingsDocument* ActiveDocument() { return gActiveDocument; }
+SettingsDocument* ActiveDocument() {
+    return gActiveDocument;
+}
 
-void SetActiveDocument(SettingsDocument* document) { gActiveDocument = document; }
+void SetActiveDocument(SettingsDocument* document) {
+    gActiveDocument = document;
+}
 
 } // namespace quentaro

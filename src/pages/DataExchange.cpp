@@ -8,72 +8,16 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
-#include <limits>
 
 namespace quentaro {
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// Digits only, at least one; the magnitude, or false when it exceeds `limit`.
-bool ParseDigits(std::string_view digits, std::uint64_t limit, std::uint64_t& magnitude) {
-    if (digits.empty())
-        return false;
-    magnitude = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return false;
-        magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
-        if (magnitude > limit)
-            return false;
-    }
-    return true;
-}
 
 std::string FieldText(const QLineEdit* field) {
     return field->text().toStdString();
 }
 
 } // namespace
-
-bool ParseSignedField(std::string_view text, std::int32_t& value) {
-    text = Trimmed(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    const std::uint64_t limit =
-        negative ? std::uint64_t{1} << 31 : std::uint64_t{std::numeric_limits<std::int32_t>::max()};
-    std::uint64_t magnitude = 0;
-    if (!ParseDigits(text, limit, magnitude))
-        return false;
-    value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
-                     : static_cast<std::int32_t>(magnitude);
-    return true;
-}
-
-bool ParseUnsignedField(std::string_view text, std::uint32_t& value) {
-    text = Trimmed(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    std::uint64_t magnitude = 0;
-    if (!ParseDigits(text, std::numeric_limits<std::uint32_t>::max(), magnitude))
-        return false;
-    value = static_cast<std::uint32_t>(magnitude);
-    return true;
-}
 
 void CDataExchange::Fail(QWidget* field, const QString& message) {
     ShowMessage(kAppName, message.toStdString(), MsgIcon::Warning, MsgButtons::Ok);

@@ -2,10 +2,13 @@
 //
 // A page lists its fields once, in a fixed order, in DoDataExchange; the same list shows
 // the members in the controls (load) and reads them back with checks (save). On save the
-// first failing check shows its message (the toolkit's standard texts below), puts the
-// focus on the field, selects its text and marks the exchange failed; every later field
-// is left alone, so the members before the failing field are stored and the rest are not.
+// first failing check shows its message (the toolkit's standard texts, model/FieldChecks.h),
+// puts the focus on the field, selects its text and marks the exchange failed; every later
+// field is left alone, so the members before the failing field are stored and the rest are
+// not.
 #pragma once
+
+#include "model/FieldChecks.h"
 
 #include <QString>
 #include <cstdint>
@@ -19,19 +22,6 @@ class QLineEdit;
 class QWidget;
 
 namespace quentaro {
-
-// The toolkit's standard texts for number and length checks.
-inline constexpr const char* kEnterInteger = "Please enter an integer.";
-inline constexpr const char* kEnterPositiveInteger = "Please enter a positive integer.";
-inline constexpr const char* kEnterIntegerBetween = "Please enter an integer between %1 and %2.";
-inline constexpr const char* kEnterNoMoreThan = "Please enter no more than %1 characters.";
-
-// Number parsing as the exchange does it: blanks (space, tab) around the number are
-// allowed, then an optional sign and at least one decimal digit; nothing else. A value
-// that does not fit in 32 bits is refused. Returns false for a text that is not a number.
-bool ParseSignedField(std::string_view text, std::int32_t& value);
-// As above without a minus sign ("+" is allowed); the value must fit in 32 bits unsigned.
-bool ParseUnsignedField(std::string_view text, std::uint32_t& value);
 
 class CDataExchange {
 public:

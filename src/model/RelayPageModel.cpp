@@ -1,0 +1,119 @@
+#include "model/RelayPageModel.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quentaro {
+
+namespace {
+
+bool LessIgnoringCase(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        const int x = std::tolower(static_cast<unsigned char>(*a));
+        const int y = std::tolower(static_cast<unsigned char>(*b));
+        if (x != y)
+            return x < y;
+    }
+    return *a == '\0' && *b != '\0';
+}
+
+bool UsesValue(std::int32_t function) {
+    const RelayFunction* found = FindRelayFunction(function);
+    return found != nullptr && found->usesValue;
+}
+
+} // namespace
+
+std::vector<const RelayFunction*> RelayFunctionItems() {
+    std::vector<const RelayFunction*> items;
+    for (const RelayFunction& function : kRelayFunctions)
+        items.push_back(&function);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const RelayFunction* a, const RelayFunction* b) {
+                         return LessIgnoringCase(a->pageName, b->pageName);
+                     });
+    return items;
+}
+
+RelayControls RefreshRelayControls(const RelayEntry& relay) {
+    RelayControls shown;
+    const RelayFunction* function = FindRelayFunction(relay.mFunction);
+    if (function != nullptr)
+        shown.function = function->code;
+    shown.value = relay.mValue;
+    if (function != nullptr && function->usesValue)
+        shown.valueEnabled = true;
+    if (function != nullptr && function->usesStartEnd) {
+        shown.startEndEnabled = true;
+        shown.startSelected = relay.mMode == kRelayModeStart;
+    }
+    return shown;
+}
+
+std::optional<FieldError>
+ExchangeRelayValues(const std::array<RelayControlState, kRelayCount>& controls,
+                    RelayPageMembers& members) {
+    for (std::size_t j = 0; j < kRelayCount; ++j) {
+        RelayEntry& relay = members.mRelay[j];
+        if (!UsesValue(relay.mFunction))
+            continue;
+        const int field = static_cast<int>(j);
+        std::int32_t value = 0;
+        if (!ParseByteField(controls[j].valueText, value))
+            return FieldError{field, EnterIntegerBetweenText(0, 255)};
+        relay.mValue = value;
+        if (value < kRelayValueLowest || value > kRelayValueHighest)
+            return FieldError{field,
+                              EnterIntegerBetweenText(kRelayValueLowest, kRelayValueHighest)};
+    }
+    return std::nullopt;
+}
+
+std::optional<FieldError> OnRelayChange(const std::array<RelayControlState, kRelayCount>& controls,
+                                        RelayPageMembers& members) {
+    if (auto failure = ExchangeRelayValues(controls, members))
+        return failure;
+    for (std::size_t j = 0; j < kRelayCount; ++j) {
+        const std::optional<std::int32_t>& selected = controls[j].function;
+        if (!selected || FindRelayFunction(*selected) == nullptr)
+            continue; // nothing chosen: the stored function and mode stay
+        members.mRelay[j].mFunction = *selected;
+        members.mRelay[j].mMode = RelayModeCode(*selected, controls[j].start);
+    }
+    return std::nullopt;
+}
+
+void PrepareMsrpMembers(MsrpPageMembers& members) {
+    for (std::string& callSign : members.mCallSign)
+        callSign = TrimCallSign(callSign);
+}
+
+std::optional<FieldError> ExchangeMsrpControls(const MsrpControlState& controls,
+                                               MsrpPageMembers& members) {
+    for (std::size_t n = 0; n < kMsrpStationCount; ++n)
+        members.mEnable[n] = controls.enable[n];
+    for (std::size_t n = 0; n < kMsrpStationCount; ++n) {
+        members.mCallSign[n] = controls.callSign[n];
+        if (controls.callSign[n].size() > kCallSignLength)
+            return FieldError{MsrpCallSignField(n), EnterNoMoreThanText(kCallSignLength)};
+    }
+    for (std::size_t n = 0; n < kMsrpStationCount; ++n)
+        members.mMode[n] = controls.mode[n];
+    for (std::size_t r = 0; r < kMsrpRelayCount; ++r) {
+        std::int32_t station = 0;
+        if (!ParseSignedField(controls.stationText[r], station))
+            return FieldError{MsrpRelayField(r), kEnterInteger};
+        members.mRelayStation[r] = station;
+        if (station < kMsrpStationLowest || station > kMsrpStationHighest)
+            return FieldError{MsrpRelayField(r),
+                              EnterIntegerBetweenText(kMsrpStationLowest, kMsrpStationHighest)};
+    }
+    for (std::size_t n = 0; n < kMsrpStationCount; ++n)
+        if (!CallSignCharactersValid(members.mCallSign[n]))
+            return FieldError{MsrpCallSignField(n), kCallSignCharactersText};
+    for (std::string& callSign : members.mCallSign)
+        callSign = PadCallSign(callSign);
+    return std::nullopt;
+}
+
+} // namespace quentaro

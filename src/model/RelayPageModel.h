@@ -1,0 +1,101 @@
+// What the Relay and MSRP pages decide, apart from their widgets: which controls a relay
+// enables, the mode codes the unit derives from the functions, and the checks both pages
+// run when their fields are read back. The pages show what these functions return and
+// hand them what the controls hold.
+#pragma once
+
+#include "model/ConfigBlock.h"
+#include "model/FieldChecks.h"
+#include "model/PageMembers.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quentaro {
+
+// ---- Relay page ----
+
+inline constexpr std::int32_t kRelayValueLowest = 0;
+inline constexpr std::int32_t kRelayValueHighest = 60;
+
+// The fourteen functions in the order the sorted function lists show them (by text,
+// ignoring case); each item carries its function code.
+std::vector<const RelayFunction*> RelayFunctionItems();
+
+// What one relay's controls show (RefreshRelayControls).
+struct RelayControls {
+    // The code of the list item to select; none when no item carries the stored function,
+    // and the list's selection is then left as it is.
+    std::optional<std::int32_t> function;
+    std::int32_t value = 0;       // shown in the value field
+    bool valueEnabled = false;    // the value field and its spin (range 0 to 60)
+    bool startEndEnabled = false; // the Start and End buttons
+    bool startSelected = false;   // Start checked (else End), for the Delay CGEN functions
+};
+RelayControls RefreshRelayControls(const RelayEntry& relay);
+
+// What one relay's controls hold when they are read back.
+struct RelayControlState {
+    std::optional<std::int32_t> function; // item data of the list's selection; none if none
+    bool start = false;                   // the Start button is checked
+    std::string valueText;                // the value field's text
+};
+
+// The data exchange of the page (leaving it, applying the sheet): each value field in
+// relay order as a byte ("Please enter an integer between 0 and 255.") that must lie within
+// 0 to 60. A relay whose function uses no value has its field disabled, so the user could
+// not mend it: its value passes through unchecked and unchanged. The first failure is
+// returned (field = the relay index); the values before it are stored, the rest are not.
+std::optional<FieldError>
+ExchangeRelayValues(const std::array<RelayControlState, kRelayCount>& controls,
+                    RelayPageMembers& members);
+
+// The change handler of every function list and Start/End button: the exchange above,
+// then, when it passed, each relay's function becomes its selection's item data and its
+// mode code the one the function table gives. A relay whose list has no selection (its
+// stored function has no item) keeps its stored function and mode code.
+std::optional<FieldError> OnRelayChange(const std::array<RelayControlState, kRelayCount>& controls,
+                                        RelayPageMembers& members);
+
+// ---- MSRP page ----
+
+inline constexpr std::int32_t kMsrpStationLowest = 0;
+inline constexpr std::int32_t kMsrpStationHighest = 4;
+
+// The page's fields in the order of its data exchange, as FieldError::field numbers.
+inline constexpr int MsrpEnableField(std::size_t station) {
+    return static_cast<int>(station);
+}
+inline constexpr int MsrpCallSignField(std::size_t station) {
+    return 4 + static_cast<int>(station);
+}
+inline constexpr int MsrpModeField(std::size_t station) {
+    return 8 + static_cast<int>(station);
+}
+inline constexpr int MsrpRelayField(std::size_t relay) {
+    return 12 + static_cast<int>(relay);
+}
+
+// When the page is first shown: the call-sign members lose their trailing spaces, so the
+// fields show "AB" for a stored "AB" and six spaces.
+void PrepareMsrpMembers(MsrpPageMembers& members);
+
+// What the MSRP controls hold when they are read back.
+struct MsrpControlState {
+    std::array<std::int32_t, kMsrpStationCount> enable{}; // check boxes, 0/1
+    std::array<std::string, kMsrpStationCount> callSign;
+    std::array<std::int32_t, kMsrpStationCount> mode{};   // radio index, -1 for none
+    std::array<std::string, kMsrpRelayCount> stationText; // the eight station fields
+};
+
+// The data exchange of the page: the enable boxes, the call signs (at most 8 characters),
+// the modes, the station numbers (integers from 0 to 4: the unit has four stations), then
+// every call sign's characters, and last each call sign padded with spaces to 8. The
+// first failure is returned; the members before it are stored, the rest are not.
+std::optional<FieldError> ExchangeMsrpControls(const MsrpControlState& controls,
+                                               MsrpPageMembers& members);
+
+} // namespace quentaro
