@@ -2,6 +2,7 @@
 
 #include "model/ImageBuilder.h"
 #include "support/ScriptedPrompt.h"
+#include "support/UtcTime.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
@@ -12,19 +13,7 @@ namespace quentaro {
 namespace {
 
 using test::ScriptedPrompt;
-
-// A UTC moment from its calendar fields, by the C library (an oracle independent of the
-// arithmetic under test).
-std::int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return timegm(&tm);
-}
+using test::Utc;
 
 std::tm Fields(std::int64_t t) {
     const std::time_t time = static_cast<std::time_t>(t);

@@ -9,6 +9,7 @@
 #include "support/CatalogFiles.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
+#include "support/UtcTime.h"
 
 #include <ctime>
 #include <filesystem>
@@ -24,18 +25,8 @@ namespace {
 using test::ReadFileBytes;
 using test::ScriptedPrompt;
 using test::TempDir;
+using test::Utc;
 using test::WriteFileBytes;
-
-// A UTC moment from its calendar fields, by the C library.
-std::int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    return timegm(&tm);
-}
 
 // Slot k holds minute k * 61, with the flag bits of every seventh slot set.
 RandomTimesRecord MakeTimes() {
