@@ -98,7 +98,8 @@ std::optional<FieldError> ExchangeMsrpControls(const MsrpControlState& controls,
             return FieldError{MsrpCallSignField(n), EnterNoMoreThanText(kCallSignLength)};
     }
     for (std::size_t n = 0; n < kMsrpStationCount; ++n)
-        members.mMode[n] = controls.mode[n];
+        if (controls.mode[n] >= 0) // no button checked: a stored mode no button names stays
+            members.mMode[n] = controls.mode[n];
     for (std::size_t r = 0; r < kMsrpRelayCount; ++r) {
         std::int32_t station = 0;
         if (!ParseSignedField(controls.stationText[r], station))

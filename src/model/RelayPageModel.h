@@ -92,9 +92,10 @@ struct MsrpControlState {
 };
 
 // The data exchange of the page: the enable boxes, the call signs (at most 8 characters),
-// the modes, the station numbers (integers from 0 to 4: the unit has four stations), then
-// every call sign's characters, and last each call sign padded with spaces to 8. The
-// first failure is returned; the members before it are stored, the rest are not.
+// the modes (a group with no button checked keeps the stored mode), the station numbers (integers
+// from 0 to 4: the unit has four stations), then every call sign's characters, and last each call
+// sign padded with spaces to 8. The first failure is returned; the members before it are stored,
+// the rest are not.
 std::optional<FieldError> ExchangeMsrpControls(const MsrpControlState& controls,
                                                MsrpPageMembers& members);
 

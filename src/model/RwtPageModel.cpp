@@ -60,7 +60,8 @@ std::optional<FieldError> ExchangeRwtControls(const RwtControlState& controls,
         if (value < 0 || value > number.highest)
             return FieldError{number.field, EnterIntegerBetweenText(0, number.highest)};
     }
-    members.mMode = controls.mode;
+    if (controls.mode >= 0)
+        members.mMode = controls.mode;
     if (controls.day)
         members.mDay = *controls.day;
     return std::nullopt;

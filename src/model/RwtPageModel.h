@@ -81,8 +81,9 @@ inline constexpr int kRwtHourField = 0;
 inline constexpr int kRwtMinuteField = 1;
 
 // The first part of the page's save-direction exchange: the hour (0 to 23) and minute
-// (0 to 59) as integers with the toolkit's texts, then the mode and the day. A day list
-// without a selection (a stored day outside Sunday to Saturday) keeps the stored day.
+// (0 to 59) as integers with the toolkit's texts, then the mode and the day. A mode group
+// with no button checked, or a day list without a selection (a stored value that no button
+// or item names), keeps the stored value, so a page the user did not touch changes nothing.
 // The first failure is returned; the members before it are stored, the rest are not.
 // When it passes, the page goes on with RandomTimesEditor::SaveRandomTimes.
 std::optional<FieldError> ExchangeRwtControls(const RwtControlState& controls,

@@ -219,6 +219,7 @@ TEST(MsrpPage, CallSignsShowTrimmedAndAreStoredPadded) {
 
     MsrpControlState controls = GoodMsrp();
     controls.callSign = members.mCallSign;
+    members.mMode[3] = 7; // no button for it: the group shows none checked
     ASSERT_FALSE(ExchangeMsrpControls(controls, members));
     PageToImage(members, image);
     const std::string expected[] = {"AB      ", "        ", "KAB 12  ", "LONGNAME"};
@@ -230,7 +231,7 @@ TEST(MsrpPage, CallSignsShowTrimmedAndAreStoredPadded) {
         EXPECT_EQ(bytes[8], 0);
     }
     EXPECT_EQ(members.mEnable, (std::array<std::int32_t, 4>{1, 0, 1, 0}));
-    EXPECT_EQ(members.mMode, (std::array<std::int32_t, 4>{0, 1, 2, -1}));
+    EXPECT_EQ(members.mMode, (std::array<std::int32_t, 4>{0, 1, 2, 7}));
     EXPECT_EQ(members.mRelayStation, (std::array<std::int32_t, 8>{0, 1, 2, 3, 4, 4, 1, 0}));
 }
 

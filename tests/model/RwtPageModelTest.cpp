@@ -211,12 +211,15 @@ TEST(RwtPage, FixedTimeFieldsAreChecked) {
         EXPECT_EQ(members.mMode, kTimedRwtOff);
     }
     RwtPageMembers members;
-    members.mDay = 9; // no list item: kept
-    ASSERT_FALSE(ExchangeRwtControls({" 7", "05", kTimedRwtFixed, std::nullopt}, members));
+    members.mMode = 5; // no button and no list item name these: both kept
+    members.mDay = 9;
+    ASSERT_FALSE(ExchangeRwtControls({" 7", "05", -1, std::nullopt}, members));
     EXPECT_EQ(members.mHour, 7);
     EXPECT_EQ(members.mMinute, 5);
-    EXPECT_EQ(members.mMode, kTimedRwtFixed);
+    EXPECT_EQ(members.mMode, 5);
     EXPECT_EQ(members.mDay, 9);
+    ASSERT_FALSE(ExchangeRwtControls({"7", "5", kTimedRwtFixed, std::nullopt}, members));
+    EXPECT_EQ(members.mMode, kTimedRwtFixed);
     ASSERT_FALSE(ExchangeRwtControls({"0", "59", kTimedRwtRandom, 6}, members));
     EXPECT_EQ(members.mDay, 6);
 }
