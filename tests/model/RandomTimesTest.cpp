@@ -137,6 +137,33 @@ TEST(RandomTimes, FormatUnitTimeShowsTheUnitsClock) {
         EXPECT_EQ(FormatUnitTime(c.t, c.offset, c.daylight), c.shown) << c.t << " " << c.offset;
 }
 
+TEST(RandomTimes, UnitClockReadingsGoBackToTheirMoments) {
+    struct Case {
+        std::int64_t t;
+        int offset;
+        bool daylight;
+        std::int64_t back; // the moment the reading gives back
+    };
+    const Case cases[] = {
+        {Utc(2024, 1, 10, 12), 5, true, Utc(2024, 1, 10, 12)},
+        {Utc(2024, 7, 10, 12), 5, true, Utc(2024, 7, 10, 12)},
+        {Utc(2024, 7, 10, 12), -9, false, Utc(2024, 7, 10, 12)},
+        {Utc(2024, 3, 10, 7), 5, true, Utc(2024, 3, 10, 7)}, // first moment of daylight time
+        {Utc(2024, 3, 10, 6, 59), 5, true, Utc(2024, 3, 10, 6, 59)},
+        {Utc(2024, 11, 3, 5, 30), 5, true, Utc(2024, 11, 3, 5, 30)}, // 01:30, daylight time
+        {Utc(2024, 11, 3, 6, 30), 5, true, Utc(2024, 11, 3, 5, 30)}, // 01:30 again: the earlier
+        {Utc(2024, 11, 3, 7), 5, true, Utc(2024, 11, 3, 7)},
+    };
+    for (const auto& c : cases) {
+        const std::int64_t reading = UnitLocalTime(c.t, c.offset, c.daylight);
+        EXPECT_EQ(MomentFromUnitLocal(reading, c.offset, c.daylight), c.back) << c.t;
+    }
+    // A reading the clock skips (02:30 on the day daylight time begins) counts as standard
+    // time, so it shows an hour later.
+    const std::int64_t skipped = Utc(2024, 3, 10, 2, 30);
+    EXPECT_EQ(FormatUnitTime(MomentFromUnitLocal(skipped, 5, true), 5, true), "03/10/24 03:30:00");
+}
+
 TEST(RandomTimes, LastMinuteOfTheWeek) {
     RandomTimesRecord record = MakeTimes();
     for (unsigned k = 0; k < kRandomTimesSlots; ++k)
