@@ -63,7 +63,8 @@ inline constexpr const char* kNoRandomTimesText =
     "No Random Weekly Times present in this settings file\n";
 inline constexpr const char* kImportTitle = "Import Random Weekly Test Times";
 inline constexpr const char* kExportTitle = "Export Random Weekly Test Times";
-inline constexpr const char* kRwtFileFilter = "OVRIN RWT File (*.rwt)|*.rwt|All Files (*.*)|*.*||";
+// The file dialogs list this filter first, then all files.
+inline constexpr const char* kRwtFileFilter = "OVRIN RWT File (*.rwt)";
 inline constexpr const char* kRwtFileExtension = "rwt";
 // Randomize keeps two weekly tests in a row at least this many minutes apart.
 inline constexpr unsigned kRandomTimesSpacing = 480;
