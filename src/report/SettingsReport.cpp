@@ -240,7 +240,39 @@ void SettingsReport::WriteReportLine(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    std::fputs(ApplyTabRule(buffer).c_str(), mOut);
+    if (mText)
+        *mText += ApplyTabRule(buffer);
+    else
+        std::fputs(ApplyTabRule(buffer).c_str(), mOut);
+}
+
+std::string SettingsReport::ReportKeyText(const std::string& key) {
+    std::string text;
+    mText = &text;
+    PrintReportKey(key);
+    mText = nullptr;
+    return text;
+}
+
+std::optional<std::vector<std::string>> SettingsReport::TemplateKeys() const {
+    const std::string templatePath = TemplatePath();
+    std::FILE* templateFile = std::fopen(templatePath.c_str(), "r");
+    if (!templateFile) {
+        ShowReportError(Format(kReportCantOpenText, templatePath.c_str()));
+        return std::nullopt;
+    }
+    std::vector<std::string> keys;
+    std::string piece;
+    while (ReadTextPiece(templateFile, piece)) {
+        if (piece[0] != '~')
+            continue;
+        std::string key = piece.substr(1);
+        if (!key.empty())
+            key.pop_back(); // the line break, or the last character of a last line without one
+        keys.push_back(std::move(key));
+    }
+    std::fclose(templateFile);
+    return keys;
 }
 
 void SettingsReport::WriteNameLine(const char* name, unsigned code) {
@@ -256,16 +288,12 @@ void SettingsReport::WriteLocationLine(const char* format, std::uint16_t word) {
 }
 
 std::optional<ReportFile> SettingsReport::Write(const std::string& documentName, std::time_t now) {
-    const std::string templatePath = TemplatePath();
-    std::FILE* templateFile = std::fopen(templatePath.c_str(), "r");
-    if (!templateFile) {
-        ShowReportError(Format(kReportCantOpenText, templatePath.c_str()));
+    const auto keys = TemplateKeys();
+    if (!keys)
         return std::nullopt;
-    }
     std::string name = TemporaryDirectory() + kTempFilePrefix + "XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        std::fclose(templateFile);
         ShowReportError(kReportNoTempNameText);
         return std::nullopt;
     }
@@ -273,7 +301,6 @@ std::optional<ReportFile> SettingsReport::Write(const std::string& documentName,
     if (!mOut) {
         ::close(fd);
         ::unlink(name.c_str());
-        std::fclose(templateFile);
         ShowReportError(Format(kReportCantOpenText, name.c_str()));
         return std::nullopt;
     }
@@ -294,16 +321,8 @@ std::optional<ReportFile> SettingsReport::Write(const std::string& documentName,
     result.randomTimesOff = WriteListSection(now);
     std::fputs(kSeparator, mOut);
 
-    std::string piece;
-    while (ReadTextPiece(templateFile, piece)) {
-        if (piece[0] != '~')
-            continue;
-        std::string key = piece.substr(1);
-        if (!key.empty())
-            key.pop_back(); // the line break, or the last character of a last line without one
+    for (const std::string& key : *keys)
         PrintReportKey(key);
-    }
-    std::fclose(templateFile);
 
     const bool writeFailed = std::ferror(mOut) != 0;
     const int savedErrno = errno;

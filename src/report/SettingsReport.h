@@ -19,6 +19,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quentaro {
 
@@ -55,6 +56,11 @@ public:
     void WriteReportLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The lines of one template key; keys the report does not know print nothing.
     void PrintReportKey(const std::string& key);
+    // What PrintReportKey prints for the key, as text ("" when it prints nothing).
+    std::string ReportKeyText(const std::string& key);
+    // The keys of the generation's template ("~key" lines), in order; nothing (after a
+    // message, in an "Error" box) when the template cannot be read.
+    std::optional<std::vector<std::string>> TemplateKeys() const;
     // The list section; true when the random weekly times must be switched off.
     bool WriteListSection(std::time_t now);
 
@@ -79,6 +85,7 @@ private:
     std::string mDataDirectory;
     bool mWriteDate = true;
     std::FILE* mOut = nullptr;
+    std::string* mText = nullptr; // while set, lines go here instead of to mOut
 };
 
 // The report of the program's catalog, as the Show Settings dialog makes it.

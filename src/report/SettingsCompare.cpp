@@ -1,0 +1,565 @@
+#include "report/SettingsCompare.h"
+
+#include "model/ConfigBlock.h"
+#include "model/ListRecords.h"
+#include "model/ListValues.h"
+#include "model/RandomTimes.h"
+#include "model/RecordStore.h"
+#include "model/Text.h"
+#include "model/UserPrompt.h"
+#include "refdata/EventCatalog.h"
+#include "report/SettingsReport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <set>
+#include <utility>
+
+namespace quentaro {
+
+namespace {
+
+// What a value is shown as when it is empty.
+constexpr const char* kEmptyValue = "(none)";
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Shown(const std::string& value) {
+    return value.empty() ? kEmptyValue : value;
+}
+
+std::string Change(const std::string& label, const std::string& before, const std::string& after) {
+    return label + ": " + Shown(before) + " -> " + Shown(after);
+}
+
+// A report line split at its first colon: the label and the value, both trimmed.
+struct LabelValue {
+    std::string label;
+    std::string value;
+};
+
+LabelValue SplitReportLine(const std::string& text) {
+    const std::string line = text.substr(0, text.find('\n'));
+    const auto colon = line.find(':');
+    if (colon == std::string::npos)
+        return {Trimmed(line), {}};
+    return {Trimmed(line.substr(0, colon)), Trimmed(line.substr(colon + 1))};
+}
+
+// Pairs the items of two lists that have the same key, the n-th of a key on one side with
+// the n-th on the other. The pairs come in the order of `before` (the unpaired ones as
+// removed), then the items only `after` has, in its order.
+template <typename T, typename Key>
+std::vector<std::pair<const T*, const T*>> Pair(const std::vector<T>& before,
+                                                const std::vector<T>& after, Key key) {
+    std::vector<bool> taken(after.size(), false);
+    std::vector<std::pair<const T*, const T*>> pairs;
+    for (const T& item : before) {
+        const T* match = nullptr;
+        for (std::size_t j = 0; j < after.size(); ++j) {
+            if (!taken[j] && key(after[j]) == key(item)) {
+                taken[j] = true;
+                match = &after[j];
+                break;
+            }
+        }
+        pairs.emplace_back(&item, match);
+    }
+    for (std::size_t j = 0; j < after.size(); ++j)
+        if (!taken[j])
+            pairs.emplace_back(nullptr, &after[j]);
+    return pairs;
+}
+
+template <typename Record> std::vector<Record> DecodedRecords(SettingsImage& image) {
+    std::vector<Record> records;
+    ForEachDecoded<Record>(image, [&](const Record& record) { records.push_back(record); });
+    return records;
+}
+
+// One entry of a record as the comparison sees it: what it means (`id`, equal on both
+// sides when the entry means the same) and how it is shown, worked out only for the
+// entries that differ.
+struct Item {
+    std::string id;
+    std::function<std::string()> show;
+    std::string Shown() const { return show(); }
+};
+
+// A field of a filter or header: one item, or a list compared as a collection.
+struct RecordField {
+    const char* label;
+    bool list;
+    std::vector<Item> items;
+};
+
+Item TextItem(std::string text) {
+    return {text, [text] { return text; }};
+}
+
+Item NumberItem(int value) {
+    return TextItem(std::to_string(value));
+}
+
+Item YesNoItem(bool value) {
+    return TextItem(value ? "Y" : "N");
+}
+
+// Reading the names of one side.
+class SideNames {
+public:
+    explicit SideNames(const CompareSide& side)
+        : mSide(side), mEvents(DecodedRecords<NewEventRecord>(side.image)) {}
+
+    // A user-defined event by its code, whatever its number; others by number.
+    Item Event(unsigned value) const {
+        std::string id = "#" + std::to_string(value);
+        if (value >= kBuiltInEventCount && value != 127) {
+            const int number = static_cast<int>(value - kBuiltInEventCount);
+            for (const auto& event : mEvents)
+                if (event.number == number)
+                    id = "code " + event.code;
+        }
+        return {id, [this, value] { return Trimmed(EventName(value, mSide.image)); }};
+    }
+
+    Item Originator(unsigned value) const {
+        return {std::to_string(value), [value] { return OriginatorName(value); }};
+    }
+
+    // A location by its code: the same place whatever word points to it.
+    Item Location(std::uint16_t word) const {
+        const long code = mSide.catalog.LocationWordToCode(word);
+        return {std::to_string(code), [this, code, word] {
+                    return Format("(%06ld) %s", code, mSide.catalog.LocationName(word).c_str());
+                }};
+    }
+
+    std::vector<Item> Locations(const std::vector<std::uint16_t>& words) const {
+        std::vector<Item> items;
+        items.reserve(words.size());
+        for (const std::uint16_t word : words)
+            items.push_back(Location(word));
+        return items;
+    }
+
+private:
+    const CompareSide& mSide;
+    std::vector<NewEventRecord> mEvents;
+};
+
+std::vector<RecordField> DescribeFilter(const FilterRecord& filter, const SideNames& names) {
+    std::vector<RecordField> fields;
+    RecordField originators{"originator", true, {}};
+    for (const std::uint8_t originator : filter.originators)
+        originators.items.push_back(names.Originator(originator));
+    RecordField events{"event", true, {}};
+    for (const std::uint8_t event : filter.events)
+        events.items.push_back(names.Event(event));
+    // A filter without locations takes every location.
+    const std::vector<std::uint16_t> words =
+        filter.locations.empty() ? std::vector<std::uint16_t>{kAllLocations} : filter.locations;
+    const char* action = ActionName(static_cast<unsigned>(filter.action));
+    fields.push_back(std::move(originators));
+    fields.push_back(std::move(events));
+    fields.push_back({"location", true, names.Locations(words)});
+    fields.push_back({"priority", false, {NumberItem(filter.priority)}});
+    fields.push_back(
+        {"action", false, {action ? TextItem(action) : NumberItem(filter.action)}});
+    fields.push_back({"ATTN Duration", false, {NumberItem(filter.attentionDuration)}});
+    fields.push_back({"Hold Time", false, {NumberItem(filter.holdTime)}});
+    fields.push_back({"NV lead in", false, {YesNoItem(filter.nvLeadIn)}});
+    fields.push_back({"crawl only", false, {YesNoItem(filter.crawlOnly)}});
+    fields.push_back({"High Relay", false, {NumberItem(filter.highRelay)}});
+    return fields;
+}
+
+std::vector<RecordField> DescribeHeader(const HeaderRecord& header, const SideNames& names) {
+    const char* audio = AudioSourceName(static_cast<unsigned>(header.audioSource));
+    std::vector<RecordField> fields;
+    fields.push_back(
+        {"originator", false, {names.Originator(static_cast<unsigned>(header.originator))}});
+    fields.push_back({"event", false, {names.Event(static_cast<unsigned>(header.event))}});
+    fields.push_back({"ATTN Duration", false, {NumberItem(header.attentionDuration)}});
+    fields.push_back(
+        {"Audio", false, {audio ? TextItem(audio) : NumberItem(header.audioSource)}});
+    fields.push_back({"High Relay", false, {NumberItem(header.highRelay)}});
+    fields.push_back({"NV lead in", false, {YesNoItem(header.nvLeadIn)}});
+    fields.push_back({"crawl only", false, {YesNoItem(header.crawlOnly)}});
+    fields.push_back({"location", true, names.Locations(header.locations)});
+    fields.push_back({"key", false, {TextItem(header.key)}});
+    return fields;
+}
+
+// The lines of the entries one list has and the other lacks.
+void CompareItems(const std::string& label, const std::vector<Item>& before,
+                  const std::vector<Item>& after, std::vector<std::string>& lines) {
+    for (const auto& [was, is] : Pair(before, after, [](const Item& item) { return item.id; })) {
+        if (!is)
+            lines.push_back(label + " removed: " + was->Shown());
+        else if (!was)
+            lines.push_back(label + " added: " + is->Shown());
+    }
+}
+
+void CompareFields(const std::string& subject, const std::vector<RecordField>& before,
+                   const std::vector<RecordField>& after, std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        const std::string label = subject + " " + before[i].label;
+        if (before[i].list) {
+            CompareItems(label, before[i].items, after[i].items, lines);
+            continue;
+        }
+        const Item& was = before[i].items.front();
+        const Item& is = after[i].items.front();
+        if (was.id != is.id)
+            lines.push_back(Change(label, was.Shown(), is.Shown()));
+    }
+}
+
+std::string EventText(const NewEventRecord& event) {
+    return event.spanish.empty() ? event.english : event.english + "~" + event.spanish;
+}
+
+std::string SeverityText(int severity) {
+    const char* name = SeverityName(static_cast<unsigned>(severity));
+    return name ? name : std::to_string(severity);
+}
+
+// The records of the kinds `wanted` accepts, as their bytes without the checksum, in
+// store order. Free records and anything past the end of the store are left out.
+template <typename Wanted> std::vector<std::string> RawRecords(SettingsImage& image, Wanted wanted) {
+    std::vector<std::string> records;
+    const RecordStore store(image);
+    const std::uint8_t* bytes = image.data() + kStoreOffset;
+    for (std::uint16_t at = 0; at + 2u <= kStoreSize;) {
+        const std::uint8_t tag = bytes[at];
+        const std::uint8_t length = bytes[at + 1];
+        if (tag == kTagEnd || length == 0 || at + std::size_t{length} > kStoreSize)
+            break;
+        if ((tag & 0x80) == 0 && wanted(tag))
+            records.emplace_back(reinterpret_cast<const char*>(bytes + at), length - 1u);
+        const std::uint16_t next = store.NextRecord(at);
+        if (next == kNoRecord || next <= at)
+            break;
+        at = next;
+    }
+    return records;
+}
+
+// Tags compared by meaning above, or bookkeeping that follows from them.
+bool ComparedByMeaning(std::uint8_t tag) {
+    switch (tag) {
+    case kTagEnd:
+    case kTagFilter:
+    case kTagEvent:
+    case kTagFips:
+    case kTagLocal:
+    case kTagHeader:
+    case kTagHigh:
+    case kTagInit:
+    case kTagRandomTimes:
+    case kTagSettingsVersion:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+SettingsCompare::SettingsCompare(CompareSide before, CompareSide after)
+    : mBefore(before), mAfter(after) {}
+
+std::optional<std::vector<std::string>> SettingsCompare::Compare(std::time_t now) {
+    mLines.clear();
+    CompareVersions();
+    CompareNewEvents();
+    CompareNewLocations();
+    CompareLocalArea();
+    CompareHeaders();
+    CompareFilters();
+    CompareRandomTimes(now);
+    CompareOtherRecords();
+    if (!CompareFixedSettings())
+        return std::nullopt;
+    CompareUninterpretedBytes();
+    return std::move(mLines);
+}
+
+void SettingsCompare::CompareVersions() {
+    if (mBefore.configVersion != mAfter.configVersion)
+        Add(Change("generation", VersionText(mBefore.configVersion),
+                   VersionText(mAfter.configVersion)));
+    const unsigned before = ReadSettingsVersion(mBefore.image);
+    const unsigned after = ReadSettingsVersion(mAfter.image);
+    if (before != after)
+        Add(Change("settings version", std::to_string(before), std::to_string(after)));
+}
+
+void SettingsCompare::CompareNewEvents() {
+    const auto before = DecodedRecords<NewEventRecord>(mBefore.image);
+    const auto after = DecodedRecords<NewEventRecord>(mAfter.image);
+    const auto code = [](const NewEventRecord& event) { return event.code; };
+    for (const auto& [was, is] : Pair(before, after, code)) {
+        const NewEventRecord& any = was ? *was : *is;
+        const std::string subject = "New Event " + any.code;
+        const std::string summary = std::to_string(any.severity) + "," + EventText(any);
+        if (!is) {
+            Add(subject + " removed: " + summary);
+        } else if (!was) {
+            Add(subject + " added: " + summary);
+        } else {
+            if (was->severity != is->severity)
+                Add(Change(subject + " severity", SeverityText(was->severity),
+                           SeverityText(is->severity)));
+            if (EventText(*was) != EventText(*is))
+                Add(Change(subject + " text", EventText(*was), EventText(*is)));
+        }
+    }
+}
+
+void SettingsCompare::CompareNewLocations() {
+    const auto before = DecodedRecords<NewLocationRecord>(mBefore.image);
+    const auto after = DecodedRecords<NewLocationRecord>(mAfter.image);
+    const auto code = [](const NewLocationRecord& location) { return location.code; };
+    for (const auto& [was, is] : Pair(before, after, code)) {
+        const NewLocationRecord& any = was ? *was : *is;
+        const std::string subject =
+            "New Location " + Format("%05lu", static_cast<unsigned long>(any.code));
+        if (!is)
+            Add(subject + " removed: " + any.name);
+        else if (!was)
+            Add(subject + " added: " + any.name);
+        else if (was->name != is->name)
+            Add(Change(subject + " name", was->name, is->name));
+    }
+}
+
+void SettingsCompare::CompareLocalArea() {
+    const auto read = [](SettingsImage& image) {
+        RecordStore store(image);
+        LocalAreaRecord area;
+        if (const std::uint16_t at = store.FindRecord(0, kTagLocal); at != kNoRecord) {
+            std::uint8_t buffer[kLocalMax];
+            const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
+            DecodeLocalArea({buffer, n}, area);
+        }
+        return area.locations;
+    };
+    const SideNames namesBefore(mBefore);
+    const SideNames namesAfter(mAfter);
+    std::vector<Item> before = namesBefore.Locations(read(mBefore.image));
+    std::vector<Item> after = namesAfter.Locations(read(mAfter.image));
+    // A set: one entry per place, whatever the order.
+    const auto unique = [](std::vector<Item>& items) {
+        std::set<std::string> seen;
+        std::erase_if(items, [&](const Item& item) { return !seen.insert(item.id).second; });
+    };
+    unique(before);
+    unique(after);
+    CompareItems("Local Area location", before, after, mLines);
+}
+
+void SettingsCompare::CompareHeaders() {
+    const auto before = DecodedRecords<HeaderRecord>(mBefore.image);
+    const auto after = DecodedRecords<HeaderRecord>(mAfter.image);
+    const SideNames namesBefore(mBefore);
+    const SideNames namesAfter(mAfter);
+    const auto name = [](const HeaderRecord& header) { return header.name; };
+    for (const auto& [was, is] : Pair(before, after, name)) {
+        const std::string subject = "Outgoing \"" + (was ? was->name : is->name) + "\"";
+        if (!is)
+            Add(subject + " removed");
+        else if (!was)
+            Add(subject + " added");
+        else
+            CompareFields(subject, DescribeHeader(*was, namesBefore),
+                          DescribeHeader(*is, namesAfter), mLines);
+    }
+}
+
+void SettingsCompare::CompareFilters() {
+    const auto before = DecodedRecords<FilterRecord>(mBefore.image);
+    const auto after = DecodedRecords<FilterRecord>(mAfter.image);
+    const SideNames namesBefore(mBefore);
+    const SideNames namesAfter(mAfter);
+    const auto name = [](const FilterRecord& filter) { return filter.name; };
+    for (const auto& [was, is] : Pair(before, after, name)) {
+        const std::string subject = "Incoming \"" + (was ? was->name : is->name) + "\"";
+        if (!is)
+            Add(subject + " removed");
+        else if (!was)
+            Add(subject + " added");
+        else
+            CompareFields(subject, DescribeFilter(*was, namesBefore),
+                          DescribeFilter(*is, namesAfter), mLines);
+    }
+}
+
+void SettingsCompare::CompareRandomTimes(std::time_t now) {
+    RandomTimesRecord before{};
+    RandomTimesRecord after{};
+    const bool hadTimes = ReadRandomTimes(mBefore.image, before);
+    const bool hasTimes = ReadRandomTimes(mAfter.image, after);
+    if (hadTimes != hasTimes) {
+        Add(std::string("Random Weekly Times ") + (hasTimes ? "added" : "removed"));
+        return;
+    }
+    if (!hadTimes)
+        return;
+    const auto unitClock = [](const CompareSide& side) {
+        return std::pair<int, bool>{
+            ReadConfigField(side.image, *FindConfigField("date.utc_offset")),
+            ReadConfigField(side.image, *FindConfigField("date.daylight enable")) != 0};
+    };
+    const auto [offsetBefore, daylightBefore] = unitClock(mBefore);
+    const auto [offsetAfter, daylightAfter] = unitClock(mAfter);
+    // The coming 52 weeks as the report lists them; each slot is one of them.
+    const std::int64_t first = WeekIndex(now, offsetAfter);
+    for (std::int64_t week = first; week < first + kRandomTimesSlots; ++week) {
+        const unsigned slot = SlotOf(week);
+        if (((SlotWord(before, slot) ^ SlotWord(after, slot)) & kMinuteOfWeekMask) == 0)
+            continue;
+        Add(Change("Random Weekly Times",
+                   FormatUnitTime(AlertMoment(week, before, offsetBefore), offsetBefore,
+                                  daylightBefore),
+                   FormatUnitTime(AlertMoment(week, after, offsetAfter), offsetAfter,
+                                  daylightAfter)));
+    }
+}
+
+void SettingsCompare::CompareOtherRecords() {
+    const auto other = [](std::uint8_t tag) { return !ComparedByMeaning(tag); };
+    const auto before = RawRecords(mBefore.image, other);
+    const auto after = RawRecords(mAfter.image, other);
+    const auto same = [](const std::string& bytes) { return bytes; };
+    for (const auto& [was, is] : Pair(before, after, same)) {
+        if (is && was)
+            continue;
+        const std::string& bytes = is ? *is : *was;
+        Add(Format("Record (tag %u) %s: %zu bytes", static_cast<unsigned>(bytes[0] & 0xFF),
+                   is ? "added" : "removed", bytes.size() + 1));
+    }
+}
+
+bool SettingsCompare::CompareFixedSettings() {
+    SettingsReport before(mBefore.image, mBefore.configVersion, mBefore.catalog);
+    SettingsReport after(mAfter.image, mAfter.configVersion, mAfter.catalog);
+    before.SetDataDirectory(mDataDirectory);
+    after.SetDataDirectory(mDataDirectory);
+    auto keys = before.TemplateKeys();
+    if (!keys)
+        return false;
+    if (after.TemplatePath() != before.TemplatePath()) {
+        const auto afterKeys = after.TemplateKeys();
+        if (!afterKeys)
+            return false;
+        std::set<std::string> listed;
+        for (const auto& key : *keys)
+            listed.insert(Lower(key));
+        for (const auto& key : *afterKeys)
+            if (listed.insert(Lower(key)).second)
+                keys->push_back(key);
+    }
+    // Then every field the templates leave out, so nothing the unit holds goes unseen.
+    for (const ConfigField& field : ConfigFields())
+        keys->push_back(field.key);
+
+    // Labels compared already: a field comes once, whichever key named it first.
+    std::set<std::string> seen;
+    for (const std::string& key : *keys) {
+        const std::string was = before.ReportKeyText(key);
+        const std::string is = after.ReportKeyText(key);
+        if (was.empty() && is.empty())
+            continue;
+        const LabelValue wasLine = SplitReportLine(was);
+        const LabelValue isLine = SplitReportLine(is);
+        const std::string& label = isLine.label.empty() ? wasLine.label : isLine.label;
+        if (!seen.insert(Lower(label)).second || was == is)
+            continue;
+        Add(Change(label, wasLine.value, isLine.value));
+    }
+
+    // Fields the report does not print at all: their stored values.
+    for (const ConfigField& field : ConfigFields()) {
+        if (!before.ReportKeyText(field.key).empty() || seen.count(Lower(field.key)))
+            continue;
+        seen.insert(Lower(field.key));
+        const auto was = ConfigBytes(mBefore.image, field);
+        const auto is = ConfigBytes(mAfter.image, field);
+        if (std::equal(was.begin(), was.end(), is.begin(), is.end()))
+            continue;
+        if (field.IsNumeric()) {
+            Add(Change(field.key, std::to_string(ReadConfigField(mBefore.image, field)),
+                       std::to_string(ReadConfigField(mAfter.image, field))));
+        } else {
+            const auto hex = [](std::span<const std::uint8_t> bytes) {
+                std::string text;
+                for (const std::uint8_t byte : bytes)
+                    text += Format(text.empty() ? "%02x" : " %02x", static_cast<unsigned>(byte));
+                return text;
+            };
+            Add(Change(field.key, hex(was), hex(is)));
+        }
+    }
+    return true;
+}
+
+void SettingsCompare::CompareUninterpretedBytes() {
+    std::size_t differing = 0;
+    for (std::size_t i = kChecksumOffset + 2; i < kStoreOffset; ++i)
+        if (mBefore.image[i] != mAfter.image[i])
+            ++differing;
+    if (differing > 0)
+        Add(Format("bytes 293-599 (not interpreted): %zu differ", differing));
+}
+
+bool CheckUnitImage(SettingsImage& image, std::uint8_t configVersion) {
+    const auto error = [](const std::string& text) {
+        ShowMessage("Error", text, MsgIcon::Warning, MsgButtons::Ok);
+        return false;
+    };
+    SettingsDocument scratch;
+    const int settingsVersion = scratch.CheckReceivedImage(image);
+    if (settingsVersion < 0)
+        return false;
+    if (settingsVersion == 0)
+        return error(kUnitTooOldText);
+    if (configVersion != kConfigVersionOld && configVersion != kConfigVersionNew)
+        return error(Format(kUnitBadVersionText, static_cast<unsigned>(configVersion)));
+    const std::string fault = RecordStore(image).ValidateStore();
+    if (!fault.empty())
+        return error(fault + kUnitStoreBadText);
+    return true;
+}
+
+std::optional<std::vector<std::string>> CompareSettings(SettingsImage& before,
+                                                        std::uint8_t beforeVersion,
+                                                        SettingsImage& after,
+                                                        std::uint8_t afterVersion,
+                                                        std::time_t now) {
+    LocationCatalog beforeCatalog;
+    LocationCatalog afterCatalog;
+    if (!beforeCatalog.LoadCatalogs(beforeVersion, before) ||
+        !afterCatalog.LoadCatalogs(afterVersion, after))
+        return std::nullopt;
+    return SettingsCompare({before, beforeVersion, beforeCatalog},
+                           {after, afterVersion, afterCatalog})
+        .Compare(now);
+}
+
+} // namespace quentaro

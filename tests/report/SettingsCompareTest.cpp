@@ -1,0 +1,378 @@
+#include "report/SettingsCompare.h"
+
+#include "model/ConfigBlock.h"
+#include "model/ImageBuilder.h"
+#include "model/ListRecords.h"
+#include "model/RandomTimes.h"
+#include "model/RecordStore.h"
+#include "support/CatalogFiles.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempDir.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace quentaro {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Change = std::function<void(SettingsImage&)>;
+
+// Sunday 2026-12-20 12:00 UTC: the random weekly times shown start with this week.
+constexpr std::time_t kNow = 1797768000;
+
+void SetField(SettingsImage& image, const char* key, std::int32_t value) {
+    WriteConfigField(image, *FindConfigField(key), value);
+}
+
+void SetText(SettingsImage& image, const char* key, const char* text) {
+    WriteConfigText(image, *FindConfigField(key), text);
+}
+
+void Add(SettingsImage& image, const std::uint8_t* record) {
+    ASSERT_EQ(RecordStore(image).AddRecord(record), 0);
+}
+
+void DeleteFirst(SettingsImage& image, std::uint8_t tag) {
+    RecordStore store(image);
+    const std::uint16_t at = store.FindRecord(0, tag);
+    ASSERT_NE(at, kNoRecord);
+    store.DeleteRecord(at);
+}
+
+// Words of the fixture's catalog (index into the location file, subdivision digit 0).
+constexpr std::uint16_t kAutauga = 1;
+constexpr std::uint16_t kBaldwin = 2;
+constexpr std::uint16_t kTravis = 5;
+
+FilterRecord Filter(const std::string& name) {
+    FilterRecord filter;
+    filter.name = name;
+    filter.originators = {1};
+    filter.events = {5, 127};
+    filter.locations = {kAutauga, kTravis};
+    return filter;
+}
+
+void AddFilter(SettingsImage& image, FilterRecord filter) {
+    Add(image, EncodeFilter(filter).data());
+}
+
+HeaderRecord Header(const std::string& name) {
+    HeaderRecord header;
+    header.name = name;
+    header.originator = 1;
+    header.locations = {kBaldwin};
+    header.key = "A";
+    return header;
+}
+
+void AddHeader(SettingsImage& image, HeaderRecord header) {
+    Add(image, EncodeHeader(header).data());
+}
+
+// A user-defined event with the given internal number, stored as it is.
+void AddEvent(SettingsImage& image, int number, const std::string& code,
+              const std::string& english = "Local Drill") {
+    NewEventRecord event;
+    event.number = number;
+    event.code = code;
+    event.english = english;
+    Add(image, EncodeNewEvent(event).data());
+}
+
+void AddLocalArea(SettingsImage& image, std::vector<std::uint16_t> words) {
+    LocalAreaRecord area;
+    area.locations = std::move(words);
+    Add(image, EncodeLocalArea(area).data());
+}
+
+// Every week at the same minute of the week.
+void AddRandomTimes(SettingsImage& image, std::uint16_t minute, std::uint16_t flags = 0) {
+    RandomTimesRecord record{};
+    record[0] = kTagRandomTimes;
+    record[1] = kRandomTimesSize;
+    for (unsigned slot = 0; slot < kRandomTimesSlots; ++slot)
+        SetSlotWord(record, slot, static_cast<std::uint16_t>(minute | flags));
+    Add(image, record.data());
+}
+
+class SettingsCompareTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteCatalogFixture(dir.Path());
+        for (const char* name : {"show.dat", "6/show.dat"})
+            test::WriteFileBytes(dir.File(name), "' keys\n~config.call sign\n~config.level.Speaker\n"
+                                                 "~devices.Computer.type\n~relay.ATTN\n"
+                                                 "~user password\n~config.mode\n");
+    }
+
+    Lines Compare(std::uint8_t beforeVersion = kConfigVersionNew,
+                  std::uint8_t afterVersion = kConfigVersionNew) {
+        LocationCatalog beforeCatalog(dir.Path().string() + "/");
+        LocationCatalog afterCatalog(dir.Path().string() + "/");
+        EXPECT_TRUE(beforeCatalog.LoadCatalogs(beforeVersion, before));
+        EXPECT_TRUE(afterCatalog.LoadCatalogs(afterVersion, after));
+        SettingsCompare compare({before, beforeVersion, beforeCatalog},
+                                {after, afterVersion, afterCatalog});
+        compare.SetDataDirectory(dir.Path().string() + "/");
+        const auto lines = compare.Compare(kNow);
+        EXPECT_TRUE(lines.has_value());
+        return lines.value_or(Lines{"(failed)"});
+    }
+
+    // Applies `change` to the after side alone.
+    Lines After(const Change& change) {
+        change(after);
+        return Compare();
+    }
+
+    test::TempDir dir;
+    test::ScriptedPrompt prompt;
+    SettingsImage before = MakeMinimalImage(5125);
+    SettingsImage after = MakeMinimalImage(5125);
+};
+
+TEST_F(SettingsCompareTest, TheSameSettingsGiveNothing) {
+    for (SettingsImage* image : {&before, &after}) {
+        SetText(*image, "config.call sign", "WXYZ");
+        AddFilter(*image, Filter("STORM"));
+        AddHeader(*image, Header("RWT"));
+        AddEvent(*image, 0, "DRL");
+        AddLocalArea(*image, {kAutauga, kTravis});
+        AddRandomTimes(*image, 600);
+    }
+    EXPECT_EQ(Compare(), Lines{});
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(SettingsCompareTest, FixedSettingsAsTheReportPrintsThem) {
+    struct Case {
+        const char* what;
+        Change change;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"text", [](auto& i) { SetText(i, "config.call sign", "KABC"); },
+         {"config.call sign: (none) -> KABC"}},
+        {"level", [](auto& i) { SetField(i, "config.level.Speaker", 12); },
+         {"config.level.Speaker: 0 -> 12"}},
+        {"device", [](auto& i) { SetField(i, "devices.Computer.type", 7); },
+         {"devices.Computer.type: None -> OVRIN PRO"}},
+        {"relay",
+         [](auto& i) {
+             i[189] = 8;
+             i[190] = 15;
+             i[191] = 20;
+         },
+         {"relay.ATTN: None,x,0 -> Delay Pre CGEN,start,20"}},
+        {"password", [](auto& i) { SetText(i, "user password", "1432"); },
+         {"user password: (none) -> 1432", "user password length: 0 -> 4"}},
+        {"choice", [](auto& i) { SetField(i, "config.mode", 1); },
+         {"config.mode: Manual -> Auto"}},
+        // Fields the template leaves out come after it, in the block's order.
+        {"outside the template",
+         [](auto& i) {
+             SetField(i, "config.menu timeout", 30);
+             SetText(i, "config.call sign", "KABC");
+         },
+         {"config.call sign: (none) -> KABC", "config.menu timeout: 0 -> 30"}},
+        {"a level outside the template", [](auto& i) { SetField(i, "config.level.Line Out", 5); },
+         {"config.level.Line Out: 0 -> 5"}},
+        // The one field the report never prints: its stored value.
+        {"not in the report", [](auto& i) { SetField(i, "level 1050 Hz threshold", 40); },
+         {"level 1050 Hz threshold: 0 -> 40"}},
+        {"not interpreted", [](auto& i) { i[300] = 1; i[599] = 2; },
+         {"bytes 293-599 (not interpreted): 2 differ"}},
+        // The checksum follows the block; it is no setting of its own.
+        {"checksum", [](auto& i) { i[291] ^= 0xFF; }, {}},
+    };
+    for (const auto& c : cases) {
+        after = before;
+        EXPECT_EQ(After(c.change), c.lines) << c.what;
+    }
+}
+
+TEST_F(SettingsCompareTest, VersionsComeFirst) {
+    after = MakeMinimalImage(5130);
+    SetText(after, "config.call sign", "KABC");
+    EXPECT_EQ(Compare(kConfigVersionOld, kConfigVersionNew),
+              (Lines{"generation: (5.12x) -> (6.1)", "settings version: 5125 -> 5130",
+                     "config.call sign: (none) -> KABC"}));
+}
+
+TEST_F(SettingsCompareTest, RecordsByMeaning) {
+    struct Case {
+        const char* what;
+        Change setBoth;
+        Change change;
+        Lines lines;
+    };
+    const Change none = [](SettingsImage&) {};
+    const Case cases[] = {
+        {"filter added", none, [](auto& i) { AddFilter(i, Filter("STORM")); },
+         {"Incoming \"STORM\" added"}},
+        {"filter removed", [](auto& i) { AddFilter(i, Filter("STORM")); },
+         [](auto& i) { DeleteFirst(i, kTagFilter); }, {"Incoming \"STORM\" removed"}},
+        {"filter changed", [](auto& i) { AddFilter(i, Filter("STORM")); },
+         [](auto& i) {
+             DeleteFirst(i, kTagFilter);
+             FilterRecord filter = Filter("STORM");
+             filter.priority = 12;
+             filter.events = {127, 8};
+             filter.locations = {kTravis, kBaldwin};
+             filter.crawlOnly = true;
+             AddFilter(i, filter);
+         },
+         {"Incoming \"STORM\" event removed: Required Weekly Test (RWT)",
+          "Incoming \"STORM\" event added: Severe Thunderstorm Watch (SVA)",
+          "Incoming \"STORM\" location removed: (001001) Autauga, AL",
+          "Incoming \"STORM\" location added: (001003) Baldwin, AL",
+          "Incoming \"STORM\" priority: 59 -> 12", "Incoming \"STORM\" crawl only: N -> Y"}},
+        {"no locations means all", [](auto& i) {
+             FilterRecord filter = Filter("ALL");
+             filter.locations = {kAllLocations};
+             AddFilter(i, filter);
+         },
+         [](auto& i) {
+             DeleteFirst(i, kTagFilter);
+             FilterRecord filter = Filter("ALL");
+             filter.locations = {};
+             AddFilter(i, filter);
+         },
+         {}},
+        {"header changed", [](auto& i) { AddHeader(i, Header("RWT")); },
+         [](auto& i) {
+             DeleteFirst(i, kTagHeader);
+             HeaderRecord header = Header("RWT");
+             header.event = 127;
+             header.key = "";
+             header.locations = {kBaldwin, kAutauga};
+             AddHeader(i, header);
+         },
+         {"Outgoing \"RWT\" event: Required Weekly Test (RWT) -> \"All Events\"",
+          "Outgoing \"RWT\" location added: (001001) Autauga, AL",
+          "Outgoing \"RWT\" key: A -> (none)"}},
+        {"header renamed", [](auto& i) { AddHeader(i, Header("RWT")); },
+         [](auto& i) {
+             DeleteFirst(i, kTagHeader);
+             AddHeader(i, Header("TEST"));
+         },
+         {"Outgoing \"RWT\" removed", "Outgoing \"TEST\" added"}},
+        {"event added", none, [](auto& i) { AddEvent(i, 0, "DRL", "Local Drill"); },
+         {"New Event DRL added: 2,Local Drill"}},
+        {"event text", [](auto& i) { AddEvent(i, 0, "DRL", "Local Drill"); },
+         [](auto& i) {
+             DeleteFirst(i, kTagEvent);
+             AddEvent(i, 0, "DRL", "County Drill");
+         },
+         {"New Event DRL text: Local Drill -> County Drill"}},
+        {"location added", none,
+         [](auto& i) {
+             NewLocationRecord location;
+             location.number = 0;
+             location.code = 48999;
+             location.name = "Lake Travis";
+             Add(i, EncodeNewLocation(location).data());
+         },
+         {"New Location 48999 added: Lake Travis"}},
+        {"local area", [](auto& i) { AddLocalArea(i, {kAutauga, kTravis}); },
+         [](auto& i) {
+             DeleteFirst(i, kTagLocal);
+             AddLocalArea(i, {kTravis, kBaldwin});
+         },
+         {"Local Area location removed: (001001) Autauga, AL",
+          "Local Area location added: (001003) Baldwin, AL"}},
+        {"local area order", [](auto& i) { AddLocalArea(i, {kAutauga, kTravis}); },
+         [](auto& i) {
+             DeleteFirst(i, kTagLocal);
+             AddLocalArea(i, {kTravis, kAutauga, kTravis});
+         },
+         {}},
+        {"random times added", none, [](auto& i) { AddRandomTimes(i, 600); },
+         {"Random Weekly Times added"}},
+        {"random times flags", [](auto& i) { AddRandomTimes(i, 600); },
+         [](auto& i) {
+             DeleteFirst(i, kTagRandomTimes);
+             AddRandomTimes(i, 600, kSlotFlags);
+         },
+         {}},
+        {"one random time", [](auto& i) { AddRandomTimes(i, 600); },
+         [](auto& i) {
+             const std::uint16_t at = FindRandomTimes(i);
+             RandomTimesRecord record{};
+             ReadRandomTimes(i, record);
+             // The slot of the week of kNow: 10:00 on Sunday becomes 11:30 on Monday.
+             const unsigned slot = SlotOf(WeekIndex(kNow, 0));
+             SetSlotWord(record, slot, 1440 + 690);
+             RecordStore(i).RewriteRecord(record.data(), at);
+         },
+         {"Random Weekly Times: 12/20/26 10:00:00 -> 12/21/26 11:30:00"}},
+        {"other record kinds", [](auto& i) {
+             const std::uint8_t alert[] = {kTagAlert, 4, 7, 0};
+             Add(i, alert);
+         },
+         [](auto& i) { DeleteFirst(i, kTagAlert); }, {"Record (tag 9) removed: 4 bytes"}},
+    };
+    for (const auto& c : cases) {
+        before = MakeMinimalImage(5125);
+        c.setBoth(before);
+        after = before;
+        EXPECT_EQ(After(c.change), c.lines) << c.what;
+    }
+}
+
+// The store keeps no order: a record deleted and added again lands elsewhere, and a user-
+// defined event keeps its meaning when deleting an earlier one renumbers it.
+TEST_F(SettingsCompareTest, PlaceAndNumberDoNotCount) {
+    AddEvent(before, 0, "AAA");
+    AddEvent(before, 1, "BBB");
+    FilterRecord filter = Filter("DRILL");
+    filter.events = {54}; // BBB
+    AddFilter(before, filter);
+    AddHeader(before, Header("RWT"));
+    AddLocalArea(before, {kAutauga});
+
+    AddLocalArea(after, {kAutauga});
+    AddHeader(after, Header("RWT"));
+    AddEvent(after, 0, "BBB");
+    AddEvent(after, 1, "AAA");
+    filter.events = {53}; // BBB, numbered the other way round
+    AddFilter(after, filter);
+    EXPECT_EQ(Compare(), Lines{});
+
+    // Deleting AAA renumbers BBB and its references: only the deletion shows.
+    after = before;
+    ASSERT_TRUE(DeleteNewEvent(after, 0));
+    EXPECT_EQ(Compare(), Lines{"New Event AAA removed: 2,Local Drill"});
+}
+
+TEST_F(SettingsCompareTest, NamesComeFromEachSidesCatalog) {
+    // A user-defined location is named from its own side's records.
+    for (SettingsImage* image : {&before, &after}) {
+        NewLocationRecord location;
+        location.number = 0;
+        location.code = 48999;
+        location.name = image == &before ? "Old Name" : "New Name";
+        Add(*image, EncodeNewLocation(location).data());
+        AddLocalArea(*image, {static_cast<std::uint16_t>(kCatalogIndexLimit)});
+    }
+    EXPECT_EQ(Compare(), Lines{"New Location 48999 name: Old Name -> New Name"});
+}
+
+TEST_F(SettingsCompareTest, AMissingTemplateIsTold) {
+    std::filesystem::remove(dir.File("6/show.dat"));
+    LocationCatalog catalog(dir.Path().string() + "/");
+    ASSERT_TRUE(catalog.LoadCatalogs(kConfigVersionNew, before));
+    SettingsCompare compare({before, kConfigVersionNew, catalog},
+                            {after, kConfigVersionNew, catalog});
+    compare.SetDataDirectory(dir.Path().string() + "/");
+    EXPECT_FALSE(compare.Compare(kNow).has_value());
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, "Can't open " + dir.File("6/show.dat"));
+}
+
+} // namespace
+} // namespace quentaro
