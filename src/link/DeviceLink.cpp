@@ -79,7 +79,7 @@ void DeviceLink::BeginTransfer(TransferMode mode, const std::string& path) {
         break;
     case TransferMode::GetSettings:
         mHost.ShowTransferStart({kWindowGetSettings, kTitleGetSettings, path, 64});
-        if (!OpenOutputFile(path))
+        if (!mOptions.fetchToMemory && !OpenOutputFile(path))
             return;
         break;
     case TransferMode::PutSettings:
@@ -331,7 +331,9 @@ void DeviceLink::OnBlockReply(int result) {
     }
     const std::uint8_t* data = mReplyBuffer.data() + kDataAt;
     if (mLinkState == LinkState::GetBlocks) {
-        if (!WriteOutput(data, kBlockSize))
+        if (mOptions.fetchToMemory)
+            std::copy(data, data + kBlockSize, mUnitImage.begin() + mBlock * kBlockSize);
+        else if (!WriteOutput(data, kBlockSize))
             return;
         ++mBlock;
         if (mBlock < kBlockCount) {
@@ -339,6 +341,10 @@ void DeviceLink::OnBlockReply(int result) {
             Status(Format(kBlockOf, mBlock));
             mTries = 0;
             RequestBlock();
+            return;
+        }
+        if (mOptions.fetchToMemory) {
+            EndTransfer(TransferResult::Ok);
             return;
         }
         if (!WriteOutput(&mUnitConfigVersion, 1))

@@ -73,6 +73,9 @@ struct DeviceLinkOptions {
     // a row instead of starting again without end.
     bool userCanCancel = true;
     LocalClock clock = SystemLocalTime;
+    // GetSettings keeps the unit's image in memory (UnitImage, UnitConfigVersion) instead
+    // of writing a file; the path is then only shown.
+    bool fetchToMemory = false;
 };
 
 class DeviceLink {
@@ -112,6 +115,8 @@ public:
     int ReplyCode() const { return mReplyCode; }
     const std::string& VersionText() const { return mVersionText; }
     std::uint8_t UnitConfigVersion() const { return mUnitConfigVersion; }
+    // The unit's image as far as fetched (whole once a GetSettings into memory or the
+    // version check before a put ended with OK) and the generation its replies told.
     const SettingsImage& UnitImage() const { return mUnitImage; }
 
 private:

@@ -2,6 +2,7 @@
 // over a pseudo-terminal, plus the argument checks in process.
 #include "support/SettingsFileBytes.h"
 #include "Cli.h"
+#include "model/ConfigBlock.h"
 #include "model/ImageBuilder.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -262,6 +264,60 @@ TEST(CliTransfer, PutToASilentUnitGivesUpAfterThreeTimeouts) {
     EXPECT_EQ(put.status, kExitFailed);
     EXPECT_EQ(put.err, "Timeout 0 on block 0\nTimeout 0 on block 0\nTimeout 0 on block 0\n"
                        "Put Settings: OVRIN did not respond\n");
+}
+
+// The names of the files in a directory.
+std::set<std::string> Listing(const std::filesystem::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(CliTransfer, DiffWithTheUnitShowsWhatAPutChanges) {
+    TempDir dir;
+    SettingsImage station = Patterned(0x0321, 5);
+    WriteConfigText(station, *FindConfigField("config.call sign"), "WQNT-FM");
+    UpdateConfigChecksum(station);
+    const std::string file = dir.File("station.qsf");
+    WriteFileBytes(file, FileBytes(station, 5));
+    WriteFileBytes(dir.File("unit.qsf"), FileBytes(Patterned(0x0321, 6), 5));
+    Emulator unit({"--load", dir.File("unit.qsf")});
+    ASSERT_FALSE(unit.Device().empty());
+
+    const ProgramRun before =
+        RunCliProgram(dir, {"diff", "--unit", file, "--device", unit.Device()});
+    EXPECT_EQ(before.status, 1) << before.err;
+    EXPECT_EQ(before.out, "config.call sign: (none) -> WQNT-FM\n"
+                          "bytes 293-599 (not interpreted): 307 differ\n");
+
+    const ProgramRun put = RunCliProgram(dir, {"put", file, "--device", unit.Device()});
+    ASSERT_EQ(put.status, kExitOk) << put.err;
+    const auto files = Listing(dir.Path());
+    const ProgramRun same =
+        RunCliProgram(dir, {"diff", "--unit", file, "--device", unit.Device()});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+    EXPECT_EQ(Listing(dir.Path()), files) << "the comparison wrote a file";
+
+    SettingsImage changed = station;
+    WriteConfigField(changed, *FindConfigField("internal.ptt delay"), 250);
+    UpdateConfigChecksum(changed);
+    WriteFileBytes(file, FileBytes(changed, 5));
+    const ProgramRun one = RunCliProgram(dir, {"diff", "--unit", file, "--device", unit.Device()});
+    EXPECT_EQ(one.status, 1) << one.err;
+    EXPECT_EQ(one.out, "internal.ptt delay: 0 -> 250\n");
+    EXPECT_EQ(unit.Stop(), 0);
+}
+
+TEST(CliTransfer, DiffWithoutAUnitIsTrouble) {
+    TempDir dir;
+    WriteFileBytes(dir.File("station.qsf"), FileBytes(Patterned(0x0321, 7), 5));
+    const ProgramRun run = RunCliProgram(
+        dir, {"diff", "--unit", dir.File("station.qsf"), "--device", dir.File("no-such-tty")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quentaro: Can't open serial port\n");
 }
 
 TEST(CliTransfer, UsageErrors) {

@@ -10,6 +10,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -153,6 +154,26 @@ TEST_F(EmulatedUnitTest, GetThroughFaultsStillFetchesTheImage) {
             << c.name;
         EXPECT_EQ(ReadFile(path), FileBytes(image, c.options.configVersion)) << c.name;
     }
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(EmulatedUnitTest, GetIntoMemoryWritesNoFile) {
+    const SettingsImage image = Patterned(0x0456, 10);
+    UnitOptions options;
+    options.fault = Fault::BadCheck;
+    options.faultCount = 2;
+    options.configVersion = 3;
+    UnitEmulator unit(image, options);
+    EmulatorHost host(unit);
+    DeviceLinkOptions linkOptions;
+    linkOptions.userCanCancel = false;
+    linkOptions.fetchToMemory = true;
+    DeviceLink link(host, document, linkOptions);
+    EXPECT_EQ(RunTransfer(link, host, TransferMode::GetSettings, dir + "/shown-only.qsf"),
+              TransferResult::Ok);
+    EXPECT_EQ(link.UnitImage(), image);
+    EXPECT_EQ(link.UnitConfigVersion(), 3);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
     EXPECT_TRUE(prompt.messages.empty());
 }
 

@@ -19,6 +19,9 @@ const Command kCommands[] = {
     {"check", "check FILE            load and validate a settings file", CheckCommand},
     {"report", "report [--no-date] FILE  print the settings report of a settings file",
      ReportCommand},
+    {"diff", "diff OLD NEW          list what differs between two settings files\n"
+             "  diff --unit FILE [LINK]  list what sending FILE to the unit would change",
+     DiffCommand},
     {"get", "get FILE [LINK]       fetch a unit's settings into FILE", GetCommand},
     {"put", "put FILE [LINK]       send FILE to a unit (after comparing versions)", PutCommand},
     {"time", "time [LINK]           set the unit's clock from this computer's", TimeCommand},

@@ -1,6 +1,7 @@
 // quentaro-cli: the editor's file, report and serial operations for scripts.
 // Every command's messages go to the error stream as "caption: text"; results go to the
-// output stream. Exit status: 0 done, 1 failed, 2 usage error.
+// output stream. Exit status: 0 done, 1 failed, 2 usage error (diff: 0 the same,
+// 1 different, 2 trouble, as diff(1)).
 #pragma once
 
 #include <cstdio>
@@ -30,5 +31,6 @@ int TimeCommand(CliContext& context);
 int VersionCommand(CliContext& context);
 int RebootCommand(CliContext& context);
 int ReportCommand(CliContext& context);
+int DiffCommand(CliContext& context);
 
 } // namespace quentaro::cli

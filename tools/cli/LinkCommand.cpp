@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <unistd.h>
 
 namespace quentaro::cli {
@@ -74,18 +75,40 @@ private:
     CliLinkHost& mHost;
 };
 
-} // namespace
-
-int RunTransfer(CliContext& context, const LinkSettings& settings, SettingsDocument& document,
-                TransferMode mode, const std::string& path) {
+// One transfer; `ended` sees the link once it has ended with OK.
+int Transfer(CliContext& context, const LinkSettings& settings, SettingsDocument& document,
+             TransferMode mode, const std::string& path, bool toMemory,
+             const std::function<void(const DeviceLink&)>& ended) {
     CliLinkHost host(settings, context.out, context.err);
     StatusAwarePrompt prompt(Prompt(), host);
     ScopedPrompt scope(prompt);
     DeviceLinkOptions options;
     options.userCanCancel = false;
+    options.fetchToMemory = toMemory;
     DeviceLink link(host, document, options);
     link.BeginTransfer(mode, path);
-    return host.Run(link) == TransferResult::Ok ? kExitOk : kExitFailed;
+    if (host.Run(link) != TransferResult::Ok)
+        return kExitFailed;
+    if (ended)
+        ended(link);
+    return kExitOk;
+}
+
+} // namespace
+
+int RunTransfer(CliContext& context, const LinkSettings& settings, SettingsDocument& document,
+                TransferMode mode, const std::string& path) {
+    return Transfer(context, settings, document, mode, path, false, {});
+}
+
+int FetchUnitSettings(CliContext& context, const LinkSettings& settings,
+                      SettingsDocument& document, SettingsImage& image,
+                      std::uint8_t& configVersion) {
+    return Transfer(context, settings, document, TransferMode::GetSettings, {}, true,
+                    [&](const DeviceLink& link) {
+                        image = link.UnitImage();
+                        configVersion = link.UnitConfigVersion();
+                    });
 }
 
 CliLinkHost::CliLinkHost(const LinkSettings& settings, std::FILE* out, std::FILE* err)

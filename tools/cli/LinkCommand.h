@@ -37,6 +37,12 @@ bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, st
 int RunTransfer(CliContext& context, const LinkSettings& settings, SettingsDocument& document,
                 TransferMode mode, const std::string& path = {});
 
+// Fetches the unit's settings into memory (no file is written): kExitOk with `image` and
+// `configVersion` set (the document's version when the unit's replies tell none).
+int FetchUnitSettings(CliContext& context, const LinkSettings& settings,
+                      SettingsDocument& document, SettingsImage& image,
+                      std::uint8_t& configVersion);
+
 // The command-line host of a transfer: status lines (and, on a terminal, the progress) to
 // the error stream, messages through the prompt, the version lines to the output stream.
 // Timer 1 is a deadline; the serial thread's notification wakes the loop.
