@@ -91,6 +91,8 @@ QString CommandHint(int commandId) {
         return QStringLiteral("Get version from OVRIN");
     case command::kDirectSettings:
         return QStringLiteral("Set serial port parameters for OVRIN connection");
+    case command::kCompareWithUnit:
+        return QStringLiteral("Show what sending the pages to a direct connected OVRIN would change");
     case command::kHelpContents:
         return QStringLiteral("Show help file table of contents");
     case command::kHelpIndex:
@@ -228,6 +230,8 @@ void CMainSheet::BuildActions() {
             [this] { OnSetTime(); });
     connect(make(command::kGetVersion, QStringLiteral("Get Ovrin Version")), &QAction::triggered,
             this, [this] { OnGetVersion(); });
+    connect(make(command::kCompareWithUnit, QStringLiteral("Compare With Ovrin...")),
+            &QAction::triggered, this, [this] { OnCompareWithUnit(); });
     connect(make(command::kDirectSettings, QStringLiteral("Settings...")), &QAction::triggered,
             this, &CMainSheet::OnDirectSettings);
 
@@ -279,6 +283,7 @@ void CMainSheet::BuildMenus() {
     mDirectMenu = menuBar()->addMenu(QStringLiteral("&Direct"));
     mDirectMenu->addAction(Action(command::kGetSettings));
     mDirectMenu->addAction(Action(command::kPutSettings));
+    mDirectMenu->addAction(Action(command::kCompareWithUnit));
     mDirectMenu->addSeparator();
     mDirectMenu->addAction(Action(command::kReboot));
     mDirectMenu->addAction(Action(command::kSetTime));

@@ -46,6 +46,7 @@ inline constexpr int kReboot = 32789;
 inline constexpr int kSetTime = 32790;
 inline constexpr int kGetVersion = 32791;
 inline constexpr int kDirectSettings = 32786;
+inline constexpr int kCompareWithUnit = 32792;
 inline constexpr int kAbout = 32775;
 inline constexpr int kHelpContents = 32783;
 inline constexpr int kHelpIndex = 57666;
@@ -131,6 +132,9 @@ public:
     bool OnSetTime();
     bool OnGetVersion();
     void OnDirectSettings();
+    // Fetches the unit's settings into memory and shows how the pages differ from them;
+    // true when the comparison was shown.
+    bool OnCompareWithUnit();
     // The port and speed of the Direct commands: the command line's when given, else the
     // stored ones.
     int LinkPortNumber() const { return mComPort != -1 ? mComPort : mStoredPort; }

@@ -124,6 +124,12 @@ bool CShowSettingsDialog::LoadReport() {
     return true;
 }
 
+void CShowSettingsDialog::ShowText(const QString& caption, const QString& text) {
+    setWindowTitle(caption);
+    mReport->setPlainText(text);
+    FormatReportDocument(*mReport->document());
+}
+
 void CShowSettingsDialog::OnCopy() {
     // The whole report, whatever part the user had selected; the selection stays as it was.
     const QTextCursor kept = mReport->textCursor();

@@ -55,6 +55,9 @@ public:
     // Writes the report, loads it and removes its file. False when it could not be made or
     // read (the user has been told); the dialog is then not to be run.
     bool LoadReport();
+    // Shows `text` instead of the report, under its own caption (the differences of
+    // Compare With Ovrin); Copy and Print take it as they take the report.
+    void ShowText(const QString& caption, const QString& text);
     // True when the report found the random weekly times switched on but missing (the
     // user was told): the RWT page's mode must go Off.
     bool RandomTimesOff() const { return mRandomTimesOff; }

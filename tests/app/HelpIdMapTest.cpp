@@ -86,8 +86,8 @@ void HelpIdMapTest::ShippedPopupsCoverBuiltControls() {
         QVERIFY2(texts.count(context) == 1, qPrintable(QString::number(context)));
     for (int context = 6000; context <= 6003; ++context)
         QVERIFY2(texts.count(context) == 1, qPrintable(QString::number(context)));
-    // The transfer window, Direct Settings and Show Settings.
-    for (const int id : {1081, 1012, 1113, 1026, 1353, 1354, 1355})
+    // The transfer window, Direct Settings, Show Settings and the list of differences.
+    for (const int id : {1081, 1012, 1113, 1026, 1353, 1354, 1355, 7000})
         QVERIFY2(texts.count(id) == 1, qPrintable(QString::number(id)));
 }
 

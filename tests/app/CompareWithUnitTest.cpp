@@ -1,0 +1,135 @@
+// Direct > Compare With Ovrin against the unit emulator: the pages as they stand compared
+// with the unit's settings fetched into memory, shown in their own window; nothing written,
+// the open document unchanged; a unit whose settings cannot be used is reported.
+#include "GuiTestSupport.h"
+#include "app/MainSheet.h"
+#include "dialogs/ShowSettingsDialog.h"
+#include "pages/LevelTab.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace quentaro;
+using namespace quentaro::test;
+
+namespace {
+
+constexpr int kLevelsTab = 3;
+constexpr int kUnitPort = 5;
+
+} // namespace
+
+class CompareWithUnitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void ShowsExactlyWhatThePagesWouldChange();
+    void AUnitThatCannotBeComparedIsReported();
+
+private:
+    // Runs the command; the text and title of the window it showed (closed at once), or
+    // nothing when it showed none.
+    bool Compare(QString* shown, QString* title);
+
+    std::unique_ptr<SheetFixture> mFix;
+    std::unique_ptr<EmulatorProcess> mUnit;
+    std::unique_ptr<CMainSheet> mSheet;
+};
+
+void CompareWithUnitTest::init() {
+    mFix = std::make_unique<SheetFixture>();
+    mUnit = std::make_unique<EmulatorProcess>();
+}
+
+void CompareWithUnitTest::cleanup() {
+    mSheet.reset();
+    mUnit.reset();
+    const std::string unanswered = mFix->Unanswered();
+    mFix.reset();
+    QVERIFY2(unanswered.empty(), unanswered.c_str());
+}
+
+bool CompareWithUnitTest::Compare(QString* shown, QString* title) {
+    shown->clear();
+    title->clear();
+    Probe probe([&] {
+        auto* window = qobject_cast<CShowSettingsDialog*>(QApplication::activeModalWidget());
+        if (window == nullptr)
+            return false;
+        *shown = window->ReportView()->toPlainText();
+        *title = window->windowTitle();
+        window->reject();
+        return true;
+    });
+    return mSheet->OnCompareWithUnit();
+}
+
+void CompareWithUnitTest::ShowsExactlyWhatThePagesWouldChange() {
+    const QString unitFile = mFix->env->Path("unit.qsf");
+    QVERIFY(WriteSettings(unitFile.toStdString(), ImageWithSpeaker(20)));
+    QVERIFY(mUnit->Start({"--load", unitFile, "--verbose"}));
+    QVERIFY(mFix->env->LinkPort(kUnitPort, mUnit->Device()));
+    StartupOptions options;
+    options.mFileName = mFix->file; // Speaker 20, as the unit
+    bool started = false;
+    mSheet = StartSheet(options, mFix->defaultFile, &started);
+    QVERIFY(started);
+    mSheet->mStoredPort = kUnitPort;
+
+    QAction* action = mSheet->Action(command::kCompareWithUnit);
+    QVERIFY(action != nullptr);
+    QVERIFY(mSheet->DirectMenu()->actions().contains(action));
+    QCOMPARE(action->text(), QStringLiteral("Compare With Ovrin..."));
+    QVERIFY(!action->statusTip().isEmpty());
+
+    QString shown;
+    QString title;
+    QVERIFY(Compare(&shown, &title));
+    QCOMPARE(title, QStringLiteral("Compare With Ovrin"));
+    QCOMPARE(shown, QStringLiteral("No differences"));
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("No differences from OVRIN"));
+
+    // One change on a page, not saved: exactly that change, and the document as it was.
+    const QStringList files = QDir(mFix->env->Path(".")).entryList(QDir::Files);
+    QVERIFY(mSheet->SetActivePage(kLevelsTab));
+    static_cast<CLevelTab*>(mSheet->Page(kLevelsTab))->Field(0)->setText("41");
+    const SettingsImage before = mSheet->Document().CurrentImage();
+    QVERIFY(Compare(&shown, &title));
+    QCOMPARE(shown, QStringLiteral("config.level.Speaker: 20 -> 41"));
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("1 difference from OVRIN"));
+    QVERIFY(mSheet->Document().CurrentImage() == before);
+    QCOMPARE(QDir(mFix->env->Path(".")).entryList(QDir::Files), files);
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{0});
+    const QString requests = mUnit->Stop(); // every request the unit handled
+    QVERIFY2(requests.contains("read 63") && !requests.contains("write"), qPrintable(requests));
+}
+
+void CompareWithUnitTest::AUnitThatCannotBeComparedIsReported() {
+    const QString unitFile = mFix->env->Path("unit.qsf");
+    QVERIFY(WriteSettings(unitFile.toStdString(), StoreDamagedImage()));
+    QVERIFY(mUnit->Start({"--load", unitFile}));
+    QVERIFY(mFix->env->LinkPort(kUnitPort, mUnit->Device()));
+    StartupOptions options;
+    options.mFileName = mFix->file;
+    bool started = false;
+    mSheet = StartSheet(options, mFix->defaultFile, &started);
+    QVERIFY(started);
+    mSheet->mStoredPort = kUnitPort;
+
+    QString shown;
+    QString title;
+    QVERIFY(!Compare(&shown, &title));
+    QVERIFY(title.isEmpty()); // no window
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{1});
+    QCOMPARE(mFix->prompt->messages[0].caption, std::string("Error"));
+    QVERIFY(mFix->prompt->Texts().front().endsWith("Can't compare the OVRIN's settings"));
+}
+
+QTEST_MAIN(CompareWithUnitTest)
+#include "CompareWithUnitTest.moc"
