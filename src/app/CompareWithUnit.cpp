@@ -2,7 +2,8 @@
 // settings are fetched into memory through the transfer window (no file is written), the
 // pages are applied to a copy of the open image as Show/Print does (the open document is
 // never changed), and the differences are shown in a Show Settings window, with Copy and
-// Print, one per line; "No differences" when there are none.
+// Print, one per line under a heading that names the two sides; "No differences" when
+// there are none.
 #include "app/MainSheet.h"
 #include "dialogs/ShowSettingsDialog.h"
 #include "dialogs/TransferDialog.h"
@@ -63,10 +64,11 @@ bool CMainSheet::OnCompareWithUnit() {
     if (!lines)
         return false;
 
-    QStringList text;
+    // Which way the lines read, also on paper and on the clipboard.
+    QStringList text{QStringLiteral("OVRIN -> ") + QString::fromStdString(mFileName), QString()};
     for (const auto& line : *lines)
         text << QString::fromStdString(line);
-    if (text.isEmpty())
+    if (lines->empty())
         text << QString::fromLatin1(kNoDifferencesText);
     const auto count = static_cast<int>(lines->size());
     SetStatusText(count == 0   ? QString::fromLatin1(kNoDifferencesStatus)

@@ -84,15 +84,16 @@ void CompareWithUnitTest::ShowsExactlyWhatThePagesWouldChange() {
 
     QAction* action = mSheet->Action(command::kCompareWithUnit);
     QVERIFY(action != nullptr);
-    QVERIFY(mSheet->DirectMenu()->actions().contains(action));
     QCOMPARE(action->text(), QStringLiteral("Compare With Ovrin..."));
-    QVERIFY(!action->statusTip().isEmpty());
+    QCOMPARE(action->statusTip(),
+             QStringLiteral("Show what sending the pages to a direct connected OVRIN would change"));
 
     QString shown;
     QString title;
     QVERIFY(Compare(&shown, &title));
     QCOMPARE(title, QStringLiteral("Compare With Ovrin"));
-    QCOMPARE(shown, QStringLiteral("No differences"));
+    const QString heading = "OVRIN -> " + QString::fromStdString(mFix->file) + "\n\n";
+    QCOMPARE(shown, heading + "No differences");
     QCOMPARE(mSheet->StatusText(), QStringLiteral("No differences from OVRIN"));
 
     // One change on a page, not saved: exactly that change, and the document as it was.
@@ -101,7 +102,7 @@ void CompareWithUnitTest::ShowsExactlyWhatThePagesWouldChange() {
     static_cast<CLevelTab*>(mSheet->Page(kLevelsTab))->Field(0)->setText("41");
     const SettingsImage before = mSheet->Document().CurrentImage();
     QVERIFY(Compare(&shown, &title));
-    QCOMPARE(shown, QStringLiteral("config.level.Speaker: 20 -> 41"));
+    QCOMPARE(shown, heading + "config.level.Speaker: 20 -> 41");
     QCOMPARE(mSheet->StatusText(), QStringLiteral("1 difference from OVRIN"));
     QVERIFY(mSheet->Document().CurrentImage() == before);
     QCOMPARE(QDir(mFix->env->Path(".")).entryList(QDir::Files), files);

@@ -368,7 +368,7 @@ void MainSheetTest::MenusCarryTextsHintsAndStates() {
             QVERIFY(action->isEnabled());
     }
     QCOMPARE(directItems, QStringList({"Get Settings From Ovrin", "Put This Settings File To Ovrin",
-                                       "-", "Reboot OVRIN", "Set Ovrin Time", "-",
+                                       "Compare With Ovrin...", "-", "Reboot OVRIN", "Set Ovrin Time", "-",
                                        "Get Ovrin Version", "-", "Settings..."}));
     QStringList helpItems;
     for (QAction* action : menus[2]->menu()->actions())
