@@ -230,6 +230,27 @@ void CompareFields(const std::string& subject, const std::vector<RecordField>& b
     }
 }
 
+// Filters or headers: paired by name, then compared field by field.
+template <typename Record, typename Describe>
+void CompareNamedRecords(const char* kind, const CompareSide& beforeSide,
+                         const CompareSide& afterSide, Describe describe,
+                         std::vector<std::string>& lines) {
+    const auto before = DecodedRecords<Record>(beforeSide.image);
+    const auto after = DecodedRecords<Record>(afterSide.image);
+    const SideNames namesBefore(beforeSide);
+    const SideNames namesAfter(afterSide);
+    const auto name = [](const Record& record) { return record.name; };
+    for (const auto& [was, is] : Pair(before, after, name)) {
+        const std::string subject = std::string(kind) + " \"" + (was ? was->name : is->name) + "\"";
+        if (!is)
+            lines.push_back(subject + " removed");
+        else if (!was)
+            lines.push_back(subject + " added");
+        else
+            CompareFields(subject, describe(*was, namesBefore), describe(*is, namesAfter), lines);
+    }
+}
+
 std::string EventText(const NewEventRecord& event) {
     return event.spanish.empty() ? event.english : event.english + "~" + event.spanish;
 }
@@ -375,39 +396,11 @@ void SettingsCompare::CompareLocalArea() {
 }
 
 void SettingsCompare::CompareHeaders() {
-    const auto before = DecodedRecords<HeaderRecord>(mBefore.image);
-    const auto after = DecodedRecords<HeaderRecord>(mAfter.image);
-    const SideNames namesBefore(mBefore);
-    const SideNames namesAfter(mAfter);
-    const auto name = [](const HeaderRecord& header) { return header.name; };
-    for (const auto& [was, is] : Pair(before, after, name)) {
-        const std::string subject = "Outgoing \"" + (was ? was->name : is->name) + "\"";
-        if (!is)
-            Add(subject + " removed");
-        else if (!was)
-            Add(subject + " added");
-        else
-            CompareFields(subject, DescribeHeader(*was, namesBefore),
-                          DescribeHeader(*is, namesAfter), mLines);
-    }
+    CompareNamedRecords<HeaderRecord>("Outgoing", mBefore, mAfter, DescribeHeader, mLines);
 }
 
 void SettingsCompare::CompareFilters() {
-    const auto before = DecodedRecords<FilterRecord>(mBefore.image);
-    const auto after = DecodedRecords<FilterRecord>(mAfter.image);
-    const SideNames namesBefore(mBefore);
-    const SideNames namesAfter(mAfter);
-    const auto name = [](const FilterRecord& filter) { return filter.name; };
-    for (const auto& [was, is] : Pair(before, after, name)) {
-        const std::string subject = "Incoming \"" + (was ? was->name : is->name) + "\"";
-        if (!is)
-            Add(subject + " removed");
-        else if (!was)
-            Add(subject + " added");
-        else
-            CompareFields(subject, DescribeFilter(*was, namesBefore),
-                          DescribeFilter(*is, namesAfter), mLines);
-    }
+    CompareNamedRecords<FilterRecord>("Incoming", mBefore, mAfter, DescribeFilter, mLines);
 }
 
 void SettingsCompare::CompareRandomTimes(std::time_t now) {

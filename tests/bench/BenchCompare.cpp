@@ -13,6 +13,7 @@
 #include "model/ImageBuilder.h"
 #include "model/ListRecords.h"
 #include "model/RecordStore.h"
+#include "BenchSupport.h"
 #include "model/UserPrompt.h"
 #include "refdata/LocationCatalog.h"
 #include "report/SettingsCompare.h"
@@ -21,11 +22,7 @@ using namespace quentaro;
 
 namespace {
 
-class QuietPrompt : public UserPrompt {
-public:
-    MsgAnswer ShowMessage(const Message& message) override { return DefaultAnswer(message.buttons); }
-    void SetStatusText(const std::string&) override {}
-};
+using bench::QuietPrompt;
 
 constexpr std::time_t kNow = 1797768000;
 

@@ -9,6 +9,7 @@
 #include "model/ListRecords.h"
 #include "model/ProgramPaths.h"
 #include "model/RecordStore.h"
+#include "BenchSupport.h"
 #include "model/UserPrompt.h"
 #include "refdata/LocationCatalog.h"
 #include "report/SettingsReport.h"
@@ -23,13 +24,7 @@ using namespace quentaro;
 
 namespace {
 
-class QuietPrompt : public UserPrompt {
-public:
-    MsgAnswer ShowMessage(const Message& message) override {
-        return DefaultAnswer(message.buttons);
-    }
-    void SetStatusText(const std::string&) override {}
-};
+using bench::QuietPrompt;
 
 void Write(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

@@ -10,17 +10,14 @@
 #include "model/ImageBuilder.h"
 #include "model/RecordStore.h"
 #include "model/SettingsImage.h"
+#include "BenchSupport.h"
 #include "model/UserPrompt.h"
 
 using namespace quentaro;
 
 namespace {
 
-class QuietPrompt : public UserPrompt {
-public:
-    MsgAnswer ShowMessage(const Message& message) override { return DefaultAnswer(message.buttons); }
-    void SetStatusText(const std::string&) override {}
-};
+using bench::QuietPrompt;
 
 // A store whose records fill all 7592 bytes: INIT, the settings version, then filters of
 // 100 bytes and one last record that leaves exactly room for END.
