@@ -93,6 +93,7 @@ TEST_F(DiffCommandTest, TroubleOnEitherSideIsStatusTwo) {
         {{"diff", good, good, good}, ""},
         {{"diff", "--unit"}, ""},
         {{"diff", good, good, "--fast"}, ""},
+        {{"diff", good, good, "--port", "3"}, ""},
     };
     for (const auto& c : cases) {
         const Result run = RunTool(c.args);

@@ -25,8 +25,10 @@ constexpr const char* kDiffUsage =
 
 int DiffCommand(CliContext& context) {
     LinkSettings link = DefaultLinkSettings();
+    const std::size_t given = context.args.size();
     if (!ParseLinkOptions(context.args, link, context.err))
         return kDiffTrouble;
+    const bool linkGiven = context.args.size() != given;
     bool unit = false;
     std::vector<std::string> files;
     for (const auto& arg : context.args) {
@@ -39,7 +41,8 @@ int DiffCommand(CliContext& context) {
             files.push_back(arg);
         }
     }
-    if (files.size() != (unit ? 1u : 2u)) {
+    // Port options belong to --unit: without it they would be ignored, silently.
+    if (files.size() != (unit ? 1u : 2u) || (linkGiven && !unit)) {
         std::fputs(kDiffUsage, context.err);
         return kDiffTrouble;
     }
