@@ -187,13 +187,17 @@ PageResult FilterEditor::SaveWorking() {
         return Refuse(kNoNameText, filterids::kName);
     if (mForm.name.front() == ' ')
         return Refuse(kNameStartsWithSpaceText, filterids::kName);
-    const std::optional<std::string> stored =
-        SaveNamed(mForm.name, EncodeWorking(), true, kFilterUnchangedStatus);
-    if (!stored)
+    switch (SaveNamed(mForm.name, EncodeWorking(), true, kFilterUnchangedStatus)) {
+    case NamedSave::Refused:
         return {false, 0};
-    mWorking.name = *stored;
-    mForm.name = *stored;
-    SetStatusText(Format(kFilterSavedStatus, stored->c_str()));
+    case NamedSave::Unchanged:
+        return {};
+    case NamedSave::Stored:
+        break;
+    }
+    mWorking.name = TrimRight(mForm.name);
+    mForm.name = mWorking.name;
+    SetStatusText(Format(kFilterSavedStatus, mWorking.name.c_str()));
     return {};
 }
 

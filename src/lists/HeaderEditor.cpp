@@ -211,10 +211,9 @@ PageResult HeaderEditor::SaveWorking() {
     if (!mForm.key.empty() && mForm.key != " " &&
         KeyTaken(mForm.key.front(), FindByName(TrimRight(mForm.name))))
         return Refuse(kKeyTakenText, headerids::kKey);
-    const std::optional<std::string> stored = SaveNamed(mForm.name, EncodeWorking(), false, "");
-    if (!stored)
+    if (SaveNamed(mForm.name, EncodeWorking(), false, "") != NamedSave::Stored)
         return {false, 0};
-    SetStatusText(Format(kHeaderSavedStatus, stored->c_str()));
+    SetStatusText(Format(kHeaderSavedStatus, TrimRight(mForm.name).c_str()));
     // Loading again notes the record's new position for the key check.
     LoadSelected(true);
     return {};

@@ -178,10 +178,10 @@ PageResult ListPageEditor::Save() {
     return SaveWorking();
 }
 
-std::optional<std::string> ListPageEditor::SaveNamed(const std::string& typedName,
-                                                     const std::vector<std::uint8_t>& bytes,
-                                                     bool skipUnchanged,
-                                                     const char* unchangedStatus) {
+ListPageEditor::NamedSave ListPageEditor::SaveNamed(const std::string& typedName,
+                                                    const std::vector<std::uint8_t>& bytes,
+                                                    bool skipUnchanged,
+                                                    const char* unchangedStatus) {
     // Names are stored without trailing spaces, so they are compared that way too: a
     // typed trailing space neither renames an item nor duplicates it.
     const std::string name = TrimRight(typedName);
@@ -196,12 +196,12 @@ std::optional<std::string> ListPageEditor::SaveNamed(const std::string& typedNam
                 store.ReadRecord(stored.data(), found, stored.size());
                 if (SameRecord(bytes, stored)) {
                     SetStatusText(unchangedStatus);
-                    return std::nullopt;
+                    return NamedSave::Unchanged;
                 }
             }
         } else if (ShowMessage(kDuplicateNameCaption, mTexts.duplicateText, MsgIcon::None,
                                MsgButtons::OkCancel) != MsgAnswer::Ok) {
-            return std::nullopt;
+            return NamedSave::Refused;
         }
         replace = found;
     } else if (!sameName) {
@@ -211,7 +211,7 @@ std::optional<std::string> ListPageEditor::SaveNamed(const std::string& typedNam
     // image, the list and the working copy exactly as they were.
     if (ReplaceRecord(mImage, replace, bytes.data()) != 0) {
         ShowMessage(kNoRoomCaption, kNoRoomText, MsgIcon::Warning, MsgButtons::Ok);
-        return std::nullopt;
+        return NamedSave::Refused;
     }
     mBaseline = bytes;
     mNewUnsaved = false;
@@ -220,7 +220,7 @@ std::optional<std::string> ListPageEditor::SaveNamed(const std::string& typedNam
     FillList();
     SelectEntry(name);
     mLastIndex = mSelected;
-    return name;
+    return NamedSave::Stored;
 }
 
 std::size_t ListPageEditor::InsertSorted(std::vector<ListEntry>& list, ListEntry entry) {

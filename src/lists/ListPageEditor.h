@@ -167,10 +167,10 @@ protected:
     // overwrite of another item, a rename and a new item, asks and tells as needed, and
     // stores `bytes` in place of the record it replaces. With skipUnchanged, a same-name
     // save equal to the stored record writes nothing and reports `unchangedStatus`.
-    // Returns the name stored, or nothing when nothing was stored.
-    std::optional<std::string> SaveNamed(const std::string& name,
-                                         const std::vector<std::uint8_t>& bytes,
-                                         bool skipUnchanged, const char* unchangedStatus);
+    // The name is stored without trailing spaces.
+    enum class NamedSave { Stored, Unchanged, Refused };
+    NamedSave SaveNamed(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                        bool skipUnchanged, const char* unchangedStatus);
 
     // Adds a location picked through the host to `list` (limit, duplicate check, sorted
     // insert, remembered code). Returns the index of the new entry, or nothing.
