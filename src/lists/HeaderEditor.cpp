@@ -116,6 +116,7 @@ void HeaderEditor::LoadWorking(std::uint16_t offset, const std::string& name) {
     mWorking.locations.clear();
     for (const ListEntry& entry : mLocations)
         mWorking.locations.push_back(static_cast<std::uint16_t>(entry.value));
+    SelectChoices();
 }
 
 std::vector<std::uint8_t> HeaderEditor::EncodeWorking() {
@@ -130,6 +131,9 @@ void HeaderEditor::ShowWorking() {
     mForm.attentionDuration = std::to_string(mWorking.attentionDuration);
     mForm.nvLeadIn = mWorking.nvLeadIn;
     mForm.crawlOnly = mWorking.crawlOnly;
+}
+
+void HeaderEditor::SelectChoices() {
     SelectIfListed(AudioSourceItems(), mWorking.audioSource, mForm.audioSource);
     SelectIfListed(mOriginatorItems, mWorking.originator, mForm.originator);
     SelectIfListed(mEventItems, mWorking.event, mForm.event);
@@ -193,6 +197,7 @@ PageResult HeaderEditor::StartNew(const NamePick& name) {
     mWorking.name = name.text;
     mWorking.originator = mHost.ConfigOriginator();
     mPosition = kNoRecord;
+    SelectChoices();
     ShowWorking();
     return {};
 }

@@ -99,6 +99,9 @@ protected:
     bool DeleteStored(std::uint16_t offset, const std::string& name) override;
 
 private:
+    // Selects the audio source, originator and event entries of the working copy's values;
+    // a list in which no entry has the value keeps its previous selection.
+    void SelectChoices();
     // Another HEADER record than the one at `except` has this key.
     bool KeyTaken(char key, std::uint16_t except);
 
