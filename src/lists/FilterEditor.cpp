@@ -13,8 +13,8 @@ namespace quentaro {
 namespace {
 
 const ListPageTexts kFilterTexts{
-    kFilterNotSavedText, kFilterChangedCaption, kFilterNewNotSavedText, kCantFindFilterText,
-    kFilterDeletedStatus, kFilterSavedStatus,   kFilterDuplicateText,   kFilterRenamedText,
+    kFilterNotSavedText,  kFilterChangedCaption, kFilterNewNotSavedText, kCantFindFilterText,
+    kFilterDeletedStatus, kFilterSavedStatus,    kFilterDuplicateText,   kFilterRenamedText,
     NameMode::FilterName, filterids::kSave,      filterids::kName};
 
 PageResult Refuse(const std::string& text, int control) {
@@ -206,16 +206,16 @@ bool FilterEditor::DeleteStored(std::uint16_t offset, const std::string& name) {
                     MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
         return false;
     for (const RequiredFilter& required : kRequiredFilters)
-        if (name == required.name && ShowMessage(kDeleteFilterCaption, required.question,
-                                                 MsgIcon::Question,
-                                                 MsgButtons::YesNo) != MsgAnswer::Yes)
+        if (name == required.name &&
+            ShowMessage(kDeleteFilterCaption, required.question, MsgIcon::Question,
+                        MsgButtons::YesNo) != MsgAnswer::Yes)
             return false;
     RecordStore(mImage).DeleteRecord(offset);
     return true;
 }
 
-std::optional<std::size_t> FilterEditor::AddValue(std::vector<ListEntry>& list,
-                                                  std::size_t limit, const char* tooManyText,
+std::optional<std::size_t> FilterEditor::AddValue(std::vector<ListEntry>& list, std::size_t limit,
+                                                  const char* tooManyText,
                                                   const char* tooManyCaption,
                                                   const char* duplicateText, bool event) {
     if (!mControlsEnabled)
@@ -254,9 +254,8 @@ std::optional<std::size_t> FilterEditor::AddEvent() {
 std::optional<std::size_t> FilterEditor::AddLocation() {
     if (!mControlsEnabled)
         return std::nullopt;
-    return ListPageEditor::AddLocation(mLocations, kMaxRecordLocations,
-                                       kTooManyFilterLocationsText, LocationWildcards::Both,
-                                       mLastLocation);
+    return ListPageEditor::AddLocation(mLocations, kMaxRecordLocations, kTooManyFilterLocationsText,
+                                       LocationWildcards::Both, mLastLocation);
 }
 
 bool FilterEditor::RemoveOriginator(std::optional<std::size_t> selected) {

@@ -163,7 +163,8 @@ inline constexpr const char* kTooManyFilterLocationsText =
 inline constexpr const char* kTooManyFilterOriginatorsText =
     "Only %u originators can be specified for a filter";
 inline constexpr const char* kTooManyOriginatorsCaption = "Too Many Originators";
-inline constexpr const char* kTooManyFilterEventsText = "Only %u events can be specified for a filter";
+inline constexpr const char* kTooManyFilterEventsText =
+    "Only %u events can be specified for a filter";
 inline constexpr const char* kAlreadyInOriginatorsText = "%s is already in the originator list";
 inline constexpr const char* kAlreadyInEventsText = "%s is already in the event list";
 inline constexpr const char* kSelectOriginatorToRemoveText =

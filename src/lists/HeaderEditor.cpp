@@ -15,8 +15,8 @@ namespace quentaro {
 namespace {
 
 const ListPageTexts kHeaderTexts{
-    kHeaderNotSavedText, kHeaderChangedCaption, kHeaderNewNotSavedText, kCantFindHeaderText,
-    kHeaderDeletedStatus, kHeaderSavedStatus,   kHeaderDuplicateText,   kHeaderRenamedText,
+    kHeaderNotSavedText,  kHeaderChangedCaption, kHeaderNewNotSavedText, kCantFindHeaderText,
+    kHeaderDeletedStatus, kHeaderSavedStatus,    kHeaderDuplicateText,   kHeaderRenamedText,
     NameMode::HeaderName, headerids::kSave,      headerids::kName};
 
 PageResult Refuse(const std::string& text, int control, const char* caption = kAppName) {
@@ -233,8 +233,7 @@ bool HeaderEditor::DeleteStored(std::uint16_t offset, const std::string& name) {
 }
 
 std::optional<std::size_t> HeaderEditor::AddLocation() {
-    return ListPageEditor::AddLocation(mLocations, kMaxRecordLocations,
-                                       kTooManyHeaderLocationsText,
+    return ListPageEditor::AddLocation(mLocations, kMaxRecordLocations, kTooManyHeaderLocationsText,
                                        LocationWildcards::LocalAreaOnly, mLastLocation);
 }
 

@@ -11,8 +11,8 @@
 
 namespace quentaro {
 
-ListPageEditor::ListPageEditor(SettingsImage& image, LocationCatalog& catalog,
-                               ListPageHost& host, const ListPageTexts& texts)
+ListPageEditor::ListPageEditor(SettingsImage& image, LocationCatalog& catalog, ListPageHost& host,
+                               const ListPageTexts& texts)
     : mImage(image), mCatalog(catalog), mHost(host), mTexts(texts) {}
 
 void ListPageEditor::Initialise() {

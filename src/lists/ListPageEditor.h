@@ -66,11 +66,11 @@ struct ListPageTexts {
     const char* notSavedText;   // the Retry / Cancel question about unsaved edits
     const char* changedCaption; // its caption
     const char* newNotSavedText;
-    const char* cantFindText;     // shown with the caption "Internal Error"
-    const char* deletedStatus;    // "%s" = the name
-    const char* savedStatus;      // "%s" = the name
-    const char* duplicateText;    // overwrite another item of the same name? (OK / Cancel)
-    const char* renamedText;      // saved under a new name, the old one remains
+    const char* cantFindText;  // shown with the caption "Internal Error"
+    const char* deletedStatus; // "%s" = the name
+    const char* savedStatus;   // "%s" = the name
+    const char* duplicateText; // overwrite another item of the same name? (OK / Cancel)
+    const char* renamedText;   // saved under a new name, the old one remains
     NameMode nameMode;
     int saveControl;
     int nameControl;

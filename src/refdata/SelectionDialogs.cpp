@@ -11,8 +11,9 @@ namespace quentaro {
 namespace {
 
 void SortByText(std::vector<ListItem>& items) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const ListItem& a, const ListItem& b) { return ListTextLess(a.text, b.text); });
+    std::stable_sort(items.begin(), items.end(), [](const ListItem& a, const ListItem& b) {
+        return ListTextLess(a.text, b.text);
+    });
 }
 
 std::optional<std::size_t> IndexOfValue(const std::vector<ListItem>& items, int value) {
@@ -31,8 +32,7 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -80,8 +80,8 @@ void LocationSelection::FillCounties() {
     if (!mState)
         return;
     const std::int32_t state = mStates[*mState].value;
-    mCounties.push_back({static_cast<std::uint16_t>(mCatalog.CodeToLocationWord(state * 1000)),
-                         kAllOfStateText});
+    mCounties.push_back(
+        {static_cast<std::uint16_t>(mCatalog.CodeToLocationWord(state * 1000)), kAllOfStateText});
     const auto& codes = mCatalog.Codes();
     auto first = std::lower_bound(codes.begin(), codes.end(), state * 1000);
     if (first == codes.end() || *first != state * 1000) {

@@ -9,12 +9,13 @@
 namespace quentaro {
 namespace {
 
-using ::testing::ElementsAre;
 using test::kAutaugaWord;
 using test::kNortheastTravisWord;
+using ::testing::ElementsAre;
 
 FilterRecord MakeFilter(std::string name, std::vector<std::uint8_t> originators,
-                        std::vector<std::uint8_t> events, std::vector<std::uint16_t> locations = {}) {
+                        std::vector<std::uint8_t> events,
+                        std::vector<std::uint16_t> locations = {}) {
     FilterRecord filter;
     filter.name = std::move(name);
     filter.originators = std::move(originators);
@@ -155,8 +156,8 @@ TEST_F(FilterEditorTest, TypedFieldsAreCheckedInOrderWithTheToolkitTexts) {
         {[](FilterForm& f) { f.priority = "64"; }, "Please enter an integer between 0 and 63.",
          filterids::kPriority},
         {[](FilterForm& f) { f.priority = "x"; }, "Please enter an integer.", filterids::kPriority},
-        {[](FilterForm& f) { f.name = "ABCDEFGHIJKLM"; }, "Please enter no more than 12 characters.",
-         filterids::kName},
+        {[](FilterForm& f) { f.name = "ABCDEFGHIJKLM"; },
+         "Please enter no more than 12 characters.", filterids::kName},
         {[](FilterForm& f) { f.name = "A/B"; }, "Name must be space, \"-\", or upper case letter",
          filterids::kName},
         {[](FilterForm& f) { f.name = "wx"; }, "Name must be space, \"-\", or upper case letter",
@@ -195,10 +196,16 @@ TEST_F(FilterEditorTest, SaveRefusesAFilterWithoutOriginatorsEventsOrAProperName
         const char* message;
     };
     const Case cases[] = {
-        {{}, {7}, "NONE", "You must specify at least one originator.\nYou might want to specify "
-                          "\"All Originators\"."},
-        {{1}, {}, "NONE", "You must specify at least one event.\nYou might want to specify \"All "
-                          "Events\"."},
+        {{},
+         {7},
+         "NONE",
+         "You must specify at least one originator.\nYou might want to specify "
+         "\"All Originators\"."},
+        {{1},
+         {},
+         "NONE",
+         "You must specify at least one event.\nYou might want to specify \"All "
+         "Events\"."},
         {{1}, {7}, "", "You must specify a name"},
         {{1}, {7}, " AB", "The first character of the name can not be a space"},
     };
@@ -240,7 +247,7 @@ TEST_F(FilterEditorTest, LeavingAStoredFilterWithEditsAsksRetryOrDrop) {
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].caption, "Filter Changed");
     EXPECT_EQ(prompt.messages[0].text, "You have not saved this filter.\nClick Retry to return to "
-                                        "the filter page.\nClick Cancel to abandon your changes");
+                                       "the filter page.\nClick Cancel to abandon your changes");
     EXPECT_EQ(prompt.messages[0].buttons, MsgButtons::RetryCancel);
     EXPECT_EQ(editor.Form().priority, "12"); // the edits stay for the user to save
     EXPECT_EQ(editor.Originators().size(), 2u);
@@ -351,8 +358,10 @@ TEST_F(FilterEditorTest, ANewFilterNamedLikeAStoredOneReplacesItWithoutAQuestion
 TEST_F(FilterEditorTest, DeleteAsksAndTheRequiredFiltersAskTwice) {
     for (const RequiredFilter& required : kRequiredFilters) {
         SCOPED_TRACE(required.name);
-        for (const auto& answers : std::vector<std::vector<MsgAnswer>>{
-                 {MsgAnswer::No}, {MsgAnswer::Yes, MsgAnswer::No}, {MsgAnswer::Yes, MsgAnswer::Yes}}) {
+        for (const auto& answers :
+             std::vector<std::vector<MsgAnswer>>{{MsgAnswer::No},
+                                                 {MsgAnswer::Yes, MsgAnswer::No},
+                                                 {MsgAnswer::Yes, MsgAnswer::Yes}}) {
             image = MakeMinimalImage(2);
             StoreFilter(MakeFilter(required.name, {0}, {0}));
             StoreFilter(MakeFilter("OTHER", {1}, {5}));
@@ -483,7 +492,8 @@ TEST_F(FilterEditorTest, UnitWrittenListsInAnotherOrderAreNoUnsavedEdit) {
     EXPECT_TRUE(prompt.messages.empty());
     // Saving stores them in the order shown.
     ASSERT_TRUE(editor.Save().done);
-    EXPECT_THAT(Records(kTagFilter), ElementsAre(Encoded(MakeFilter("WX", {1, 2}, {kAllEvents, 7}))));
+    EXPECT_THAT(Records(kTagFilter),
+                ElementsAre(Encoded(MakeFilter("WX", {1, 2}, {kAllEvents, 7}))));
 }
 
 TEST_F(FilterEditorTest, AStoreWithoutRoomKeepsTheImageAndTheList) {

@@ -181,7 +181,7 @@ TEST_F(HeaderEditorTest, AStoredEventOutsideTheListKeepsThePreviousChoiceAndLeav
     EXPECT_FALSE(editor.Validate().done);
     EXPECT_EQ(prompt.messages[0].caption, "Header Changed");
     EXPECT_EQ(prompt.messages[0].text, "You have not saved this header.\nClick Retry to return to "
-                                        "the header page.\nClick Cancel to abandon your changes");
+                                       "the header page.\nClick Cancel to abandon your changes");
 }
 
 TEST_F(HeaderEditorTest, NoChoiceMeansNoStoredByte) {

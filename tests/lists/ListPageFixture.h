@@ -54,8 +54,8 @@ public:
     std::vector<NameMode> nameModes;
 
 private:
-    template <typename T> static std::optional<T> Next(std::deque<std::optional<T>>& queue,
-                                                       const char* what) {
+    template <typename T>
+    static std::optional<T> Next(std::deque<std::optional<T>>& queue, const char* what) {
         if (queue.empty()) {
             ADD_FAILURE() << "unscripted " << what << " pick";
             return std::nullopt;
@@ -67,7 +67,7 @@ private:
 };
 
 // Catalog words of the small data set (index in file order; subdivision in bits 12-15).
-inline constexpr std::uint16_t kAutaugaWord = 0x0001;        // "Autauga, AL", 001001
+inline constexpr std::uint16_t kAutaugaWord = 0x0001;         // "Autauga, AL", 001001
 inline constexpr std::uint16_t kNortheastTravisWord = 0x3005; // "Northeast Travis, TX", 348453
 
 class ListPageTest : public ::testing::Test {

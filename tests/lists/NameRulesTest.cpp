@@ -28,7 +28,8 @@ TEST(NameDialog, ChecksOfEachMode) {
         {NameMode::LocationCode, "1000", nullptr, "01000", 1000},
         {NameMode::LocationCode, " 99999", nullptr, "99999", 99999},
         {NameMode::LocationCode, "999", "Please enter an integer between 1000 and 99999.", "", 0},
-        {NameMode::LocationCode, "100000", "Please enter an integer between 1000 and 99999.", "", 0},
+        {NameMode::LocationCode, "100000", "Please enter an integer between 1000 and 99999.", "",
+         0},
         {NameMode::LocationCode, "12A", "Please enter an integer.", "", 0},
     };
     for (const Case& c : cases) {

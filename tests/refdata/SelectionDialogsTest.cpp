@@ -37,7 +37,8 @@ protected:
 TEST_F(SelectLocationTest, WithoutAPresetTheFirstStateAndItsWholeStateAreChosen) {
     LocationSelection dialog(catalog, -1, LocationWildcards::Both);
     EXPECT_THAT(Texts(dialog.States()), ElementsAre("Alabama", "Texas", "Western North Atlantic"));
-    EXPECT_THAT(Texts(dialog.Counties()), ElementsAre("\"All of State\"", "Autauga, AL", "Baldwin, AL"));
+    EXPECT_THAT(Texts(dialog.Counties()),
+                ElementsAre("\"All of State\"", "Autauga, AL", "Baldwin, AL"));
     EXPECT_THAT(Texts(dialog.Subdivisions()),
                 ElementsAre("All", "Central", "East", "North", "Northeast", "Northwest", "South",
                             "Southeast", "Southwest", "West"));
@@ -74,7 +75,8 @@ TEST_F(SelectLocationTest, ChoosingAnotherStateRefillsAndResets) {
     LocationSelection dialog(catalog, -1, LocationWildcards::Both);
     dialog.SelectSubdivision(3);
     dialog.SelectState(1);
-    EXPECT_THAT(Texts(dialog.Counties()), ElementsAre("\"All of State\"", "Anderson, TX", "Travis, TX"));
+    EXPECT_THAT(Texts(dialog.Counties()),
+                ElementsAre("\"All of State\"", "Anderson, TX", "Travis, TX"));
     EXPECT_EQ(dialog.SelectedCounty(), 0u);
     EXPECT_EQ(dialog.SelectedSubdivision(), 0u);
     EXPECT_TRUE(prompt.messages.empty());
