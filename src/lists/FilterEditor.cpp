@@ -17,16 +17,6 @@ const ListPageTexts kFilterTexts{
     kFilterDeletedStatus, kFilterSavedStatus,    kFilterDuplicateText,   kFilterRenamedText,
     NameMode::FilterName, filterids::kSave,      filterids::kName};
 
-PageResult Refuse(const std::string& text, int control) {
-    ShowMessage(kAppName, text, MsgIcon::Warning, MsgButtons::Ok);
-    return {false, control};
-}
-
-bool HasValue(const std::vector<ListItem>& items, int value) {
-    return std::any_of(items.begin(), items.end(),
-                       [value](const ListItem& item) { return item.value == value; });
-}
-
 } // namespace
 
 FilterEditor::FilterEditor(SettingsImage& image, LocationCatalog& catalog, ListPageHost& host)
@@ -46,29 +36,11 @@ const std::vector<ListItem>& FilterEditor::ActionItems() {
 }
 
 std::vector<std::string> FilterEditor::RecordNames() {
-    std::vector<std::string> names;
-    RecordStore store(mImage);
-    std::uint8_t buffer[kFilterMax];
-    store.ForEachRecord(kTagFilter, [&](std::uint16_t at) {
-        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-        names.push_back(FilterName({buffer, n}));
-        return true;
-    });
-    return names;
+    return StoredNames(kTagFilter, kFilterMax, FilterName);
 }
 
 std::uint16_t FilterEditor::FindByName(const std::string& name) {
-    RecordStore store(mImage);
-    std::uint8_t buffer[kFilterMax];
-    std::uint16_t found = kNoRecord;
-    store.ForEachRecord(kTagFilter, [&](std::uint16_t at) {
-        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-        if (FilterName({buffer, n}) != name)
-            return true;
-        found = at;
-        return false;
-    });
-    return found;
+    return FindStoredName(kTagFilter, kFilterMax, FilterName, name);
 }
 
 void FilterEditor::LoadWorking(std::uint16_t offset, const std::string& name) {

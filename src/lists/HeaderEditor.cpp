@@ -19,16 +19,6 @@ const ListPageTexts kHeaderTexts{
     kHeaderDeletedStatus, kHeaderSavedStatus,    kHeaderDuplicateText,   kHeaderRenamedText,
     NameMode::HeaderName, headerids::kSave,      headerids::kName};
 
-PageResult Refuse(const std::string& text, int control, const char* caption = kAppName) {
-    ShowMessage(caption, text, MsgIcon::Warning, MsgButtons::Ok);
-    return {false, control};
-}
-
-bool HasValue(const std::vector<ListItem>& items, int value) {
-    return std::any_of(items.begin(), items.end(),
-                       [value](const ListItem& item) { return item.value == value; });
-}
-
 // A list keeps its previous selection when no entry has the value.
 void SelectIfListed(const std::vector<ListItem>& items, int value, int& selected) {
     if (HasValue(items, value))
@@ -78,29 +68,11 @@ void HeaderEditor::OnReload() {
 }
 
 std::vector<std::string> HeaderEditor::RecordNames() {
-    std::vector<std::string> names;
-    RecordStore store(mImage);
-    std::uint8_t buffer[kHeaderMax];
-    store.ForEachRecord(kTagHeader, [&](std::uint16_t at) {
-        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-        names.push_back(HeaderName({buffer, n}));
-        return true;
-    });
-    return names;
+    return StoredNames(kTagHeader, kHeaderMax, HeaderName);
 }
 
 std::uint16_t HeaderEditor::FindByName(const std::string& name) {
-    RecordStore store(mImage);
-    std::uint8_t buffer[kHeaderMax];
-    std::uint16_t found = kNoRecord;
-    store.ForEachRecord(kTagHeader, [&](std::uint16_t at) {
-        const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-        if (HeaderName({buffer, n}) != name)
-            return true;
-        found = at;
-        return false;
-    });
-    return found;
+    return FindStoredName(kTagHeader, kHeaderMax, HeaderName, name);
 }
 
 void HeaderEditor::LoadWorking(std::uint16_t offset, const std::string& name) {

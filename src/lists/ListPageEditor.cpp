@@ -15,6 +15,44 @@ ListPageEditor::ListPageEditor(SettingsImage& image, LocationCatalog& catalog, L
                                const ListPageTexts& texts)
     : mImage(image), mCatalog(catalog), mHost(host), mTexts(texts) {}
 
+bool HasValue(const std::vector<ListItem>& items, int value) {
+    return std::any_of(items.begin(), items.end(),
+                       [value](const ListItem& item) { return item.value == value; });
+}
+
+PageResult ListPageEditor::Refuse(const std::string& text, int control, const char* caption) {
+    ShowMessage(caption != nullptr ? caption : kAppName, text, MsgIcon::Warning, MsgButtons::Ok);
+    return {false, control};
+}
+
+std::vector<std::string> ListPageEditor::StoredNames(std::uint8_t tag, std::size_t buffer,
+                                                     RecordNameOf nameOf) {
+    std::vector<std::string> names;
+    RecordStore store(mImage);
+    std::vector<std::uint8_t> bytes(buffer);
+    store.ForEachRecord(tag, [&](std::uint16_t at) {
+        const std::size_t n = store.ReadRecord(bytes.data(), at, bytes.size());
+        names.push_back(nameOf({bytes.data(), n}));
+        return true;
+    });
+    return names;
+}
+
+std::uint16_t ListPageEditor::FindStoredName(std::uint8_t tag, std::size_t buffer,
+                                             RecordNameOf nameOf, const std::string& name) {
+    RecordStore store(mImage);
+    std::vector<std::uint8_t> bytes(buffer);
+    std::uint16_t found = kNoRecord;
+    store.ForEachRecord(tag, [&](std::uint16_t at) {
+        const std::size_t n = store.ReadRecord(bytes.data(), at, bytes.size());
+        if (nameOf({bytes.data(), n}) != name)
+            return true;
+        found = at;
+        return false;
+    });
+    return found;
+}
+
 void ListPageEditor::Initialise() {
     Reload();
     mInitialised = true;

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct ListEntry {
     std::string text;
     int value = 0;
 };
+
+// True when an entry of the list carries `value`.
+bool HasValue(const std::vector<ListItem>& items, int value);
 
 // The texts and ids of one list page.
 struct ListPageTexts {
@@ -162,6 +166,17 @@ protected:
     void SelectEntry(const std::string& text);
     // The text of the selected entry, empty when none is selected.
     std::string SelectedText() const;
+
+    // The names of the stored records of `tag` (read in buffers of `buffer` bytes), in store
+    // order, and the first record whose name equals `name` exactly (kNoRecord for none).
+    using RecordNameOf = std::string (*)(std::span<const std::uint8_t>);
+    std::vector<std::string> StoredNames(std::uint8_t tag, std::size_t buffer, RecordNameOf nameOf);
+    std::uint16_t FindStoredName(std::uint8_t tag, std::size_t buffer, RecordNameOf nameOf,
+                                 const std::string& name);
+
+    // Shows a refusal (the application's name as caption unless given, warning icon, OK)
+    // and names the control to focus.
+    static PageResult Refuse(const std::string& text, int control, const char* caption = nullptr);
 
     // A save of a named item (filters, headers): decides between a same-name save, an
     // overwrite of another item, a rename and a new item, asks and tells as needed, and
