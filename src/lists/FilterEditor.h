@@ -46,12 +46,6 @@ inline constexpr int kSettingsControls[] = {1312, 1302, 1303, 1125, 1159, 1308, 
                                             1304, 1315, 1305, 1314, 1306, 1313, 1310, 1311};
 } // namespace filterids
 
-// The ranges the spin buttons step within (a typed value is checked against the wider
-// ranges of the validation).
-struct SpinRange {
-    int lowest;
-    int highest;
-};
 inline constexpr SpinRange kFilterPrioritySpin{0, 63};
 inline constexpr SpinRange kFilterHoldTimeSpin{0, 59};
 inline constexpr SpinRange kFilterHighRelaySpin{1, 5};

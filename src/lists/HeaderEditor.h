@@ -40,6 +40,9 @@ inline constexpr int kSettingsControls[] = {1132, 1126, 1119, 1330, 1325, 1327, 
                                             1017, 1328, 1324, 1329, 1322, 1333};
 } // namespace headerids
 
+inline constexpr SpinRange kHeaderAttentionSpin{0, 31};
+inline constexpr SpinRange kHeaderHighRelaySpin{1, 5};
+
 // What the page's settings controls hold, as the user typed or chose it.
 struct HeaderForm {
     std::string name = " ";

@@ -62,6 +62,13 @@ struct ListEntry {
     int value = 0;
 };
 
+// The range a spin button steps within (a typed value is checked against the range of
+// the validation, which may be wider).
+struct SpinRange {
+    int lowest;
+    int highest;
+};
+
 // True when an entry of the list carries `value`.
 bool HasValue(const std::vector<ListItem>& items, int value);
 
