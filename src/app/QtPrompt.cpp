@@ -65,6 +65,11 @@ MsgAnswer QtUserPrompt::ShowMessage(const Message& message) {
         first = QMessageBox::Yes;
         escape = QMessageBox::Cancel;
         break;
+    case MsgButtons::RetryCancel:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        first = QMessageBox::Retry;
+        escape = QMessageBox::Cancel;
+        break;
     }
     box.setDefaultButton(first);
     box.setEscapeButton(escape);
@@ -77,6 +82,8 @@ MsgAnswer QtUserPrompt::ShowMessage(const Message& message) {
         return MsgAnswer::Yes;
     case QMessageBox::No:
         return MsgAnswer::No;
+    case QMessageBox::Retry:
+        return MsgAnswer::Retry;
     default:
         break;
     }

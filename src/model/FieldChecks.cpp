@@ -87,6 +87,39 @@ bool ParseByteField(std::string_view text, std::int32_t& value) {
     return true;
 }
 
+bool CheckIntField(std::string_view text, std::int32_t lowest, std::int32_t highest,
+                   std::int32_t& value, std::string& message) {
+    std::int32_t parsed = 0;
+    if (!ParseSignedField(text, parsed)) {
+        message = kEnterInteger;
+        return false;
+    }
+    if (parsed < lowest || parsed > highest) {
+        message = EnterIntegerBetweenText(lowest, highest);
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool CheckMaxChars(std::string_view text, std::size_t most, std::string& message) {
+    std::size_t characters = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) // count lead bytes only
+            ++characters;
+    if (characters <= most)
+        return true;
+    message = EnterNoMoreThanText(most);
+    return false;
+}
+
+std::string TrimRight(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                             text.back() == '\n'))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
 bool CallSignCharactersValid(std::string_view text) {
     return text.find_first_not_of(kCallSignCharacters) == std::string_view::npos;
 }

@@ -29,6 +29,16 @@ bool ParseUnsignedField(std::string_view text, std::uint32_t& value);
 // A byte field: a number from 0 to 255, else the toolkit's range text for 0 and 255.
 bool ParseByteField(std::string_view text, std::int32_t& value);
 
+// A typed integer field with its range: true with `value` set, or false with `message`
+// set to the text to show (kEnterInteger or the range text).
+bool CheckIntField(std::string_view text, std::int32_t lowest, std::int32_t highest,
+                   std::int32_t& value, std::string& message);
+// A text field of at most `most` characters (UTF-8 text counted by characters): true, or
+// false with the length text in `message`.
+bool CheckMaxChars(std::string_view text, std::size_t most, std::string& message);
+// The text without its trailing white space (space, tab, line ends).
+std::string TrimRight(std::string_view text);
+
 // Call signs: at most 8 of these characters, stored padded with spaces to 8.
 inline constexpr std::string_view kCallSignCharacters = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/()";
 inline constexpr std::size_t kCallSignLength = 8;

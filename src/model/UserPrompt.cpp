@@ -14,6 +14,8 @@ MsgAnswer DefaultAnswer(MsgButtons buttons) {
     case MsgButtons::YesNo:
     case MsgButtons::YesNoCancel:
         return MsgAnswer::Yes;
+    case MsgButtons::RetryCancel:
+        return MsgAnswer::Retry;
     }
     return MsgAnswer::Ok;
 }

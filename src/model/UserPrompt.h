@@ -11,8 +11,8 @@
 namespace quentaro {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
 
 // The application's own name, the caption of messages that name no caption of their own.
 inline constexpr const char* kAppName = "quentaro";
