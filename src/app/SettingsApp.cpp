@@ -36,8 +36,8 @@ std::string PlainLineEnds(std::string text) {
     std::string plain;
     plain.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && ((i > 0 && text[i - 1] == '\n') ||
-                                (i + 1 < text.size() && text[i + 1] == '\n')))
+        if (text[i] == '\r' &&
+            ((i > 0 && text[i - 1] == '\n') || (i + 1 < text.size() && text[i + 1] == '\n')))
             continue;
         plain += text[i];
     }
