@@ -20,6 +20,9 @@ namespace quentaro {
 namespace {
 
 constexpr int kRebootWaitMs = 2000;
+// Said in the status bar when a transfer that shows no result of its own ended with OK.
+constexpr const char* kSettingsSentStatus = "Settings sent to OVRIN";
+constexpr const char* kTimeSetStatus = "OVRIN time set";
 
 } // namespace
 
@@ -104,7 +107,10 @@ bool CMainSheet::OnPutSettings() {
         if (answer != MsgAnswer::Ok || !SaveSettingsFile(false))
             return false;
     }
-    return RunTransferDialog(TransferMode::PutSettings, mSaveTarget);
+    if (!RunTransferDialog(TransferMode::PutSettings, mSaveTarget))
+        return false;
+    SetStatusText(QString::fromLatin1(kSettingsSentStatus));
+    return true;
 }
 
 bool CMainSheet::OnReboot() {
@@ -134,6 +140,8 @@ bool CMainSheet::OnSetTime() {
     SetWhatsThisTexts(dialog);
     const bool ok = dialog->RunModal() == QDialog::Accepted;
     delete dialog;
+    if (ok)
+        SetStatusText(QString::fromLatin1(kTimeSetStatus));
     return ok;
 }
 

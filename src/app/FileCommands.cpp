@@ -6,6 +6,7 @@
 #include "model/UserPrompt.h"
 #include "pages/SettingsPage.h"
 
+#include <QFileInfo>
 #include <QString>
 
 namespace quentaro {
@@ -86,7 +87,10 @@ bool CMainSheet::OpenSettingsFile(const std::string* path, bool isNew, bool skip
     if (isNew || path != nullptr) {
         file = path != nullptr ? *path : mDefaultFile;
     } else {
-        const QString chosen = FileDialogs().GetFileName(this, SettingsOpenRequest());
+        // It starts in the open file's folder; an untitled document has none.
+        const QString folder =
+            mUntitled ? QString() : QFileInfo(QString::fromStdString(mFileName)).absolutePath();
+        const QString chosen = FileDialogs().GetFileName(this, SettingsOpenRequest(folder));
         if (chosen.isEmpty())
             return false;
         file = chosen.toStdString();

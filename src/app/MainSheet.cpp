@@ -188,11 +188,14 @@ void CMainSheet::BuildPages() {
     step(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     step(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
     step(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    step(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
     step(QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1);
     step(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
 }
 
 void CMainSheet::BuildActions() {
+    // Keys are given as key sequences, not as the desktop's standard keys: those are empty
+    // on some desktops (Save As outside GNOME and KDE).
     const auto make = [this](int id, const QString& text, const QKeySequence& keys = {}) {
         auto* action = new QAction(text, this);
         action->setData(id);
@@ -207,15 +210,18 @@ void CMainSheet::BuildActions() {
         return QIcon::fromTheme(QString::fromLatin1(themeName), look->standardIcon(fallback));
     };
 
-    connect(make(command::kFileNew, QStringLiteral("&New"), QKeySequence::New), &QAction::triggered,
-            this, &CMainSheet::OnFileNew);
-    connect(make(command::kFileOpen, QStringLiteral("&Open..."), QKeySequence::Open),
-            &QAction::triggered, this, &CMainSheet::OnFileOpen);
-    connect(make(command::kFileSave, QStringLiteral("&Save"), QKeySequence::Save),
+    connect(make(command::kFileNew, QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, &CMainSheet::OnFileNew);
+    connect(
+        make(command::kFileOpen, QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O)),
+        &QAction::triggered, this, &CMainSheet::OnFileOpen);
+    connect(make(command::kFileSave, QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S)),
             &QAction::triggered, this, &CMainSheet::OnFileSave);
-    connect(make(command::kFileSaveAs, QStringLiteral("Save &As..."), QKeySequence::SaveAs),
+    connect(make(command::kFileSaveAs, QStringLiteral("Save &As..."),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
             &QAction::triggered, this, &CMainSheet::OnFileSaveAs);
-    connect(make(command::kShowPrint, QStringLiteral("Show/&Print"), QKeySequence::Print),
+    connect(make(command::kShowPrint, QStringLiteral("Show/&Print"),
+                 QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, &CMainSheet::OnShowPrint);
     connect(make(command::kExit, QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &CMainSheet::OnExit);
@@ -237,7 +243,7 @@ void CMainSheet::BuildActions() {
 
     connect(make(command::kAbout, QStringLiteral("&About")), &QAction::triggered, this,
             &CMainSheet::OnAbout);
-    connect(make(command::kHelpContents, QStringLiteral("&Contents"), QKeySequence::HelpContents),
+    connect(make(command::kHelpContents, QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1)),
             &QAction::triggered, this, &CMainSheet::OnHelpContents);
     connect(make(command::kHelpIndex, QStringLiteral("&Index...")), &QAction::triggered, this,
             &CMainSheet::OnHelpIndex);
@@ -258,6 +264,7 @@ void CMainSheet::BuildActions() {
     connect(toolShow, &QAction::triggered, this, &CMainSheet::OnShowPrint);
 
     QAction* whatsThis = QWhatsThis::createAction(this);
+    whatsThis->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     whatsThis->setData(command::kContextHelp);
     whatsThis->setStatusTip(CommandHint(command::kContextHelp));
     whatsThis->setToolTip(CommandHint(command::kContextHelp));

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <string>
 
 namespace quentaro {
 
@@ -27,6 +28,20 @@ void QuietOffscreenMessages(QtMsgType type, const QMessageLogContext& context,
         return;
     if (gQtHandler != nullptr)
         gQtHandler(type, context, text);
+}
+
+// The usage text carries the line ends of the program's message box; standard error gets
+// plain ones, so that a mail from a scheduled job shows no stray carriage returns.
+std::string PlainLineEnds(std::string text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' &&
+            ((i > 0 && text[i - 1] == '\n') || (i + 1 < text.size() && text[i + 1] == '\n')))
+            continue;
+        plain += text[i];
+    }
+    return plain;
 }
 
 } // namespace
@@ -62,10 +77,11 @@ int CSettingsApp::Run(int argc, char** argv) {
 
     if (!refusal.empty()) {
         if (display && refusal == kUsageText) {
-            std::fputs(kUsageText, stderr);
+            std::fputs(PlainLineEnds(kUsageText).c_str(), stderr);
             std::fflush(stderr);
         }
-        ShowMessage(kAppName, refusal, MsgIcon::Warning, MsgButtons::Ok);
+        ShowMessage(kAppName, display ? refusal : PlainLineEnds(refusal), MsgIcon::Warning,
+                    MsgButtons::Ok);
         return kExitRefused;
     }
     if (!display && !options.mBatch) {

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
@@ -11,8 +13,11 @@
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QHelpSearchResultWidget>
+#include <QLabel>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -91,6 +96,25 @@ CHelpWindow::CHelpWindow(const QString& installedCollection, QWidget* parent)
         mReady = mEngine->setupData();
 
     auto* layout = new QVBoxLayout(this);
+    // Back and Forward through the topics shown, as in a web browser (Alt+Left, Alt+Right).
+    auto* history = new QHBoxLayout;
+    mBackButton = new QPushButton(QStringLiteral("&Back"), this);
+    mBackButton->setObjectName(QStringLiteral("helpBack"));
+    mBackButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    mBackButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    mBackButton->setToolTip(QStringLiteral("Back to the topic shown before (Alt+Left)"));
+    mForwardButton = new QPushButton(QStringLiteral("&Forward"), this);
+    mForwardButton->setObjectName(QStringLiteral("helpForward"));
+    mForwardButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    mForwardButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    mForwardButton->setToolTip(QStringLiteral("Forward to the next topic (Alt+Right)"));
+    for (QPushButton* button : {mBackButton, mForwardButton}) {
+        button->setAutoDefault(false);
+        button->setEnabled(false);
+        history->addWidget(button);
+    }
+    history->addStretch(1);
+    layout->addLayout(history);
     auto* splitter = new QSplitter(this);
     mPanes = new QTabWidget(splitter);
     mPanes->setObjectName(QStringLiteral("helpPanes"));
@@ -105,6 +129,11 @@ CHelpWindow::CHelpWindow(const QString& installedCollection, QWidget* parent)
     QHelpContentWidget* contents = mEngine->contentWidget();
     mPanes->addTab(contents, QStringLiteral("Contents"));
     connect(contents, &QHelpContentWidget::linkActivated, this, &CHelpWindow::OpenUrl);
+    // The tree opens expanded and marks the topic shown.
+    connect(mEngine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
+        mEngine->contentWidget()->expandAll();
+        MarkTopicInContents();
+    });
 
     QHelpIndexWidget* index = mEngine->indexWidget();
     mPanes->addTab(index, QStringLiteral("Index"));
@@ -119,6 +148,12 @@ CHelpWindow::CHelpWindow(const QString& installedCollection, QWidget* parent)
     auto* search = new QWidget(mPanes);
     auto* searchLayout = new QVBoxLayout(search);
     QHelpSearchEngine* engine = mEngine->searchEngine();
+    mIndexingNote = new QLabel(
+        QStringLiteral("Preparing the help for searching; this takes a few seconds."), search);
+    mIndexingNote->setObjectName(QStringLiteral("helpIndexing"));
+    mIndexingNote->setWordWrap(true);
+    mIndexingNote->hide();
+    searchLayout->addWidget(mIndexingNote);
     searchLayout->addWidget(engine->queryWidget());
     searchLayout->addWidget(engine->resultWidget(), 1);
     mPanes->addTab(search, QStringLiteral("Search"));
@@ -126,13 +161,42 @@ CHelpWindow::CHelpWindow(const QString& installedCollection, QWidget* parent)
             [engine] { engine->search(engine->queryWidget()->searchInput()); });
     connect(engine->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this,
             &CHelpWindow::OpenUrl);
-    connect(engine, &QHelpSearchEngine::indexingStarted, this,
-            [engine] { engine->queryWidget()->setEnabled(false); });
-    connect(engine, &QHelpSearchEngine::indexingFinished, this,
-            [engine] { engine->queryWidget()->setEnabled(true); });
+    connect(engine, &QHelpSearchEngine::indexingStarted, this, [this] { SetIndexing(true); });
+    connect(engine, &QHelpSearchEngine::indexingFinished, this, [this] { SetIndexing(false); });
 
     // Links inside a topic stay in the help.
     mBrowser->setOpenLinks(true);
+    connect(mBrowser, &QTextBrowser::backwardAvailable, mBackButton, &QWidget::setEnabled);
+    connect(mBrowser, &QTextBrowser::forwardAvailable, mForwardButton, &QWidget::setEnabled);
+    connect(mBackButton, &QPushButton::clicked, mBrowser, &QTextBrowser::backward);
+    connect(mForwardButton, &QPushButton::clicked, mBrowser, &QTextBrowser::forward);
+    // Each topic shown (a link, Back, Forward) is marked in the contents.
+    connect(mBrowser, &QTextBrowser::sourceChanged, this, &CHelpWindow::MarkTopicInContents);
+    connect(mBrowser, &QTextBrowser::historyChanged, this, &CHelpWindow::MarkTopicInContents);
+
+    // The search index is built now, in the background, so that the first search finds
+    // what it should.
+    if (mReady) {
+        SetIndexing(true);
+        engine->reindexDocumentation();
+    }
+}
+
+void CHelpWindow::SetIndexing(bool indexing) {
+    mPanes->setTabText(2, indexing ? QStringLiteral("Search (indexing...)")
+                                   : QStringLiteral("Search"));
+    mIndexingNote->setVisible(indexing);
+    mEngine->searchEngine()->queryWidget()->setEnabled(!indexing);
+}
+
+void CHelpWindow::MarkTopicInContents() {
+    QHelpContentWidget* tree = mEngine->contentWidget();
+    const QModelIndex topic = tree->indexOf(mBrowser->source());
+    if (topic.isValid() && topic != tree->currentIndex()) {
+        const QSignalBlocker quiet(tree->selectionModel());
+        tree->setCurrentIndex(topic);
+        tree->scrollTo(topic);
+    }
 }
 
 void CHelpWindow::OpenUrl(const QUrl& url) {
@@ -159,10 +223,6 @@ void CHelpWindow::ShowIndex() {
 
 void CHelpWindow::ShowSearch() {
     Present(2);
-    if (!mIndexed && mReady) {
-        mIndexed = true;
-        mEngine->searchEngine()->reindexDocumentation();
-    }
     if (CurrentTopic().isEmpty())
         ShowTopic(QString::fromLatin1(kHelpStartTopic));
 }

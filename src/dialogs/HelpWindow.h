@@ -8,6 +8,8 @@
 #include <QWidget>
 
 class QHelpEngine;
+class QLabel;
+class QPushButton;
 class QTabWidget;
 class QTextBrowser;
 
@@ -38,12 +40,18 @@ public:
 private:
     void OpenUrl(const QUrl& url);
     void Present(int pane);
+    // The Search tab's caption and note while the search index is built.
+    void SetIndexing(bool indexing);
+    // Makes the topic shown the current entry of the Contents tree.
+    void MarkTopicInContents();
 
     QHelpEngine* mEngine = nullptr;
     QTabWidget* mPanes = nullptr;
     QTextBrowser* mBrowser = nullptr;
+    QPushButton* mBackButton = nullptr;
+    QPushButton* mForwardButton = nullptr;
+    QLabel* mIndexingNote = nullptr;
     bool mReady = false;
-    bool mIndexed = false;
 };
 
 } // namespace quentaro

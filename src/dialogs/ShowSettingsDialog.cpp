@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -89,9 +91,18 @@ CShowSettingsDialog::CShowSettingsDialog(SettingsImage& image, std::uint8_t conf
     buttons->addSpacing(18);
     buttons->addWidget(mCancelButton);
     buttons->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(mReport, 1);
-    layout->addLayout(buttons);
+    // Copy and Print say what they came to here as well: the dialog covers the main
+    // window's status bar.
+    mResultLine = new QLabel(this);
+    mResultLine->setObjectName(QStringLiteral("showResult"));
+    mResultLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(mReport, 1);
+    top->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(mResultLine);
     resize(760, 520);
 }
 
@@ -132,11 +143,25 @@ void CShowSettingsDialog::ShowText(const QString& caption, const QString& text) 
 
 void CShowSettingsDialog::OnCopy() {
     // The whole report, whatever part the user had selected; the selection stays as it was.
+    // The view stays scrolled where it was.
     const QTextCursor kept = mReport->textCursor();
+    const int vertical = mReport->verticalScrollBar()->value();
+    const int horizontal = mReport->horizontalScrollBar()->value();
     mReport->selectAll();
     mReport->copy();
     mReport->setTextCursor(kept);
-    SetStatusText(kCopiedStatus);
+    mReport->verticalScrollBar()->setValue(vertical);
+    mReport->horizontalScrollBar()->setValue(horizontal);
+    ShowResult(QString::fromLatin1(kCopiedStatus));
+}
+
+void CShowSettingsDialog::ShowResult(const QString& text) {
+    SetStatusText(text.toStdString());
+    mResultLine->setText(text);
+}
+
+QString CShowSettingsDialog::ResultText() const {
+    return mResultLine->text();
 }
 
 void CShowSettingsDialog::OnPrint() {
@@ -187,16 +212,16 @@ void CShowSettingsDialog::OnPrint() {
 
     if (pageError) {
         // The user has just been told; the status bar keeps the failure in view.
-        SetStatusText(QString::fromLatin1(kPrintErrorStatus).arg(printerName).toStdString());
+        ShowResult(QString::fromLatin1(kPrintErrorStatus).arg(printerName));
         return;
     }
     if (error) {
-        SetStatusText(QString::fromLatin1(kPrintErrorStatus).arg(printerName).toStdString());
+        ShowResult(QString::fromLatin1(kPrintErrorStatus).arg(printerName));
         ShowMessage(kAppName, QString::fromLatin1(kPrintGeneralErrorText).arg(-1).toStdString(),
                     MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
-    SetStatusText(QString::fromLatin1(kPrintedStatus).arg(printerName).toStdString());
+    ShowResult(QString::fromLatin1(kPrintedStatus).arg(printerName));
 }
 
 } // namespace quentaro

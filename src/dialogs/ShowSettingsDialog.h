@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class QLabel;
 class QPagedPaintDevice;
 class QPushButton;
 class QTextDocument;
@@ -63,15 +64,21 @@ public:
     bool RandomTimesOff() const { return mRandomTimesOff; }
 
     QTextEdit* ReportView() const { return mReport; }
+    // What the last Copy or Print came to, as the main window's status bar says it.
+    QString ResultText() const;
     void OnCopy();
     void OnPrint();
 
 private:
+    // Puts the text into the main window's status bar and into the dialog's own result line.
+    void ShowResult(const QString& text);
+
     SettingsImage& mImage;
     std::uint8_t mConfigVersion;
     std::string mDocumentName;
     bool mRandomTimesOff = false;
     QTextEdit* mReport = nullptr;
+    QLabel* mResultLine = nullptr;
     QPushButton* mPrintButton = nullptr;
     QPushButton* mCopyButton = nullptr;
     QPushButton* mCancelButton = nullptr;

@@ -1,5 +1,6 @@
 #include "dialogs/TransferDialog.h"
 
+#include "link/LinkTexts.h"
 #include "link/SerialPort.h"
 #include "model/UserPrompt.h"
 #include "pages/ControlIds.h"
@@ -43,6 +44,22 @@ QString StatusLine(const std::string& text) {
 }
 
 } // namespace
+
+const char* TransferWindowTitle(TransferMode mode) {
+    switch (mode) {
+    case TransferMode::SetTime:
+        return link_text::kTitleSetTime;
+    case TransferMode::GetVersion:
+        return link_text::kTitleGetVersion;
+    case TransferMode::GetSettings:
+        return link_text::kWindowGetSettings;
+    case TransferMode::PutSettings:
+        return link_text::kWindowPutSettings;
+    case TransferMode::None:
+        break;
+    }
+    return kTransferCaption;
+}
 
 void CTransferDialog::SetLinkTimerInterval(int ms) {
     gLinkTimerInterval = ms > 0 ? ms : kLinkTimerMs;
@@ -126,6 +143,8 @@ void CTransferDialog::Setup(TransferMode mode, int port, int baud, bool silent,
     mSilent = silent;
     mPath = path;
     mOptions = std::move(options);
+    // The transfer's own title from the start, over every message it may show.
+    setWindowTitle(QString::fromLatin1(TransferWindowTitle(mode)));
     mLink = std::make_unique<DeviceLink>(*this, mDocument, mOptions);
 }
 

@@ -40,6 +40,8 @@ inline constexpr int kRetry = 1513;
 } // namespace transfer_id
 
 inline constexpr const char* kTransferCaption = "Send Time to OVRIN";
+// The window title of a transfer of this mode, the same from its start to its end.
+const char* TransferWindowTitle(TransferMode mode);
 
 class CTransferDialog : public QDialog, public LinkHost {
     Q_OBJECT

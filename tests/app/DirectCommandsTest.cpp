@@ -45,6 +45,8 @@ private slots:
     void PutOfAnUntitledFileSavesFirst();
     void RebootThenOtherCommandsInARow();
     void DirectMenuGreyWhenAskingForTheFile();
+    void TransferWindowsKeepTheirTitles_data();
+    void TransferWindowsKeepTheirTitles();
 
 private:
     void Start(const std::string& file);
@@ -158,6 +160,7 @@ void DirectCommandsTest::PutOfAnUntitledFileSavesFirst() {
     mUnit->Stop();
     QCOMPARE(ReadBytes(saved.toStdString()), ReadBytes(named.toStdString()));
     QCOMPARE(int(ReadBytes(saved.toStdString())[6]), 30);
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("Settings sent to OVRIN"));
 }
 
 void DirectCommandsTest::RebootThenOtherCommandsInARow() {
@@ -184,7 +187,10 @@ void DirectCommandsTest::RebootThenOtherCommandsInARow() {
     QVERIFY(mSheet->OnGetVersion());
     QVERIFY(mSheet->MainPort() == nullptr);
     QVERIFY(mSheet->OnSetTime());
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("OVRIN time set"));
+    mSheet->SetStatusReady();
     QVERIFY(mSheet->OnSetTime());
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("OVRIN time set"));
     const QStringList events = mUnit->Stop().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(events.size(), 3);
     QCOMPARE(events[0], QStringLiteral("reboot"));
@@ -202,6 +208,29 @@ void DirectCommandsTest::DirectMenuGreyWhenAskingForTheFile() {
     QVERIFY(!mSheet->DirectMenu()->menuAction()->isEnabled());
     QVERIFY(mSheet->Action(command::kShowPrint)->isEnabled());
     QVERIFY(mSheet->Action(command::kToolShowPrint)->isEnabled());
+}
+
+void DirectCommandsTest::TransferWindowsKeepTheirTitles_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("get version") << command::kGetVersion << "Getting Version from OVRIN";
+    QTest::newRow("set time") << command::kSetTime << "Sending Time to OVRIN";
+    QTest::newRow("get settings") << command::kGetSettings << "Getting Settings From OVRIN";
+    QTest::newRow("put settings") << command::kPutSettings << "Sending Settings From OVRIN";
+}
+
+void DirectCommandsTest::TransferWindowsKeepTheirTitles() {
+    QFETCH(int, command);
+    QFETCH(QString, title);
+    Start(mFix->file);
+    mSheet->mStoredPort = 7; // names no device: the port does not open
+    mFix->dialogs->Answer(mFix->env->Path("fetched.qsf"));
+    mSheet->Action(command)->trigger();
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{1});
+    QVERIFY(mFix->prompt->messages.front().text.rfind("Can't open serial port", 0) == 0);
+    QCOMPARE(mFix->prompt->overTitles.front(), title);
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("Ready"));
+    mFix->dialogs->answers.clear();
 }
 
 QTEST_MAIN(DirectCommandsTest)

@@ -44,6 +44,7 @@ private slots:
     void OpenRefusedFileLeavesDocumentAsItWas();
     void OpenOtherGenerationSwitchesVersionText();
     void OpenAsksToSaveFirst();
+    void OpenStartsInTheOpenFilesFolder();
     void NewOpensDefaultUntitledAndSaveAsksForName();
 
 private:
@@ -289,6 +290,23 @@ void FileCommandsTest::OpenAsksToSaveFirst() {
     QCOMPARE(SpeakerOnDisk(mFix->file), 41);
     QCOMPARE(mSheet->mFileName, other);
     QCOMPARE(mSheet->Members().mLevels.mLevel[0], 9);
+}
+
+void FileCommandsTest::OpenStartsInTheOpenFilesFolder() {
+    const QString folder = mFix->env->Path("elsewhere");
+    QVERIFY(QDir().mkpath(folder));
+    const std::string other = (folder + "/other.qsf").toStdString();
+    QVERIFY(WriteSettings(other, ImageWithSpeaker(9)));
+
+    mFix->dialogs->Answer(QString::fromStdString(other));
+    mFix->dialogs->Answer(QString()); // the second one is cancelled
+    mSheet->Action(command::kFileOpen)->trigger();
+    mSheet->Action(command::kToolOpen)->trigger();
+    QCOMPARE(mFix->dialogs->requests.size(), std::size_t{2});
+    QCOMPARE(mFix->dialogs->requests[0].title, QStringLiteral("OVRIN Settings - Open"));
+    QCOMPARE(mFix->dialogs->requests[0].initialPath,
+             QFileInfo(QString::fromStdString(mFix->file)).absolutePath());
+    QCOMPARE(mFix->dialogs->requests[1].initialPath, folder);
 }
 
 void FileCommandsTest::NewOpensDefaultUntitledAndSaveAsksForName() {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 #include <QStackedWidget>
@@ -176,11 +177,14 @@ void MainSheetTest::StartAskForFileReplacesNamedFileAndKeepsPosition() {
 void MainSheetTest::StartRestoresStoredPosition() {
     {
         QSettings stored(QStringLiteral("Halvex"), QStringLiteral("QuentaroS"));
-        stored.setValue(QStringLiteral("Pos/Left"), 345);
+        stored.setValue(QStringLiteral("Pos/Left"), 21);
     }
     mSheet = StartSheet({}, mFix->defaultFile);
-    // Only Left is stored: the window moves horizontally and keeps its own top edge.
-    QCOMPARE(mSheet->frameGeometry().left(), 345);
+    // Only Left is stored: the window moves horizontally and keeps its own top edge. (The
+    // edge leaves the window on the offscreen platform's small screen, where a position
+    // that does not fit is pulled back.)
+    QVERIFY(mSheet->width() + 21 <= mSheet->screen()->availableGeometry().width());
+    QCOMPARE(mSheet->frameGeometry().left(), 21);
     QVERIFY(mSheet->mRememberPosition);
 }
 

@@ -37,8 +37,17 @@ void SettingsAppTest::RunsWithoutDisplay_data() {
     QTest::addColumn<QString>("stderrText");
     // Port 1 names no device in the test environment.
     const QString noPort = QStringLiteral("quentaro: Can't open serial port\n");
+    // Standard error gets plain line ends (the message box keeps the text as it is).
     QTest::newRow("unknown option")
-        << QStringList{"-x"} << 2 << "quentaro: " + QString::fromLatin1(kUsageText) + "\n";
+        << QStringList{"-x"} << 2
+        << QStringLiteral("quentaro: Command line arguments:\n"
+                          "-b rate\tBaud rate (defaults to stored settings)\n"
+                          "-c n\tCOM port number (defaults to stored settings)\n"
+                          "-g file\tGet settings file to OVRIN\n"
+                          "-p file\tPut settings file to OVRIN\n"
+                          "-r\tReboot OVRIN\n"
+                          "-s\tSilent (don't show window on time set)\n"
+                          "-t\tSend time to OVRIN\n");
     QTest::newRow("g without file")
         << QStringList{"-g"} << 2 << "quentaro: You must specify a file name with the -g option.\n";
     QTest::newRow("two commands") << QStringList{"-r", "-t"} << 2

@@ -101,12 +101,17 @@ void ShowPrintTest::ShowsPagesAsTheCommandLineReportsThem() {
 void ShowPrintTest::RefusingPageStopsTheCommand() {
     QVERIFY(mSheet->SetActivePage(kLevelsTab));
     static_cast<CLevelTab*>(mSheet->Page(kLevelsTab))->Field(0)->setText("x");
+    bool reportShown = false;
     Probe probe([&] {
-        if (auto* dialog = qobject_cast<CShowSettingsDialog*>(QApplication::activeModalWidget()))
+        if (auto* dialog = qobject_cast<CShowSettingsDialog*>(QApplication::activeModalWidget())) {
+            reportShown = true;
             dialog->reject();
+        }
         return false;
     });
     mSheet->Action(command::kShowPrint)->trigger();
+    QVERIFY(!reportShown);
+    QVERIFY(mSheet->findChildren<CShowSettingsDialog*>().isEmpty());
     QCOMPARE(mPrompt->messages.size(), std::size_t{1}); // the page's own check, nothing more
     QVERIFY(mPrompt->messages[0].text.rfind("Please enter", 0) == 0);
 }

@@ -23,6 +23,8 @@ private slots:
     void ValuesReadBackFromFile();
     void WriteThenRead();
     void PositionRestoredPerEdge();
+    void PositionKeptOnScreens_data();
+    void PositionKeptOnScreens();
 
 private:
     void Store(const QString& text) {
@@ -102,6 +104,36 @@ void StoredSettingsTest::PositionRestoredPerEdge() {
     window.move(0, 0);
     RestoreWindowPosition(&window);
     QCOMPARE(window.frameGeometry().topLeft(), QPoint(100, 110));
+}
+
+void StoredSettingsTest::PositionKeptOnScreens_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QPoint>("expected");
+    const QRect left(0, 0, 1280, 1024);
+    const QRect right(1280, 0, 1920, 1080);
+    QTest::newRow("on the screen")
+        << QRect(100, 80, 800, 600) << QList<QRect>{left} << QPoint(100, 80);
+    QTest::newRow("on the second screen")
+        << QRect(2000, 300, 800, 600) << QList<QRect>{left, right} << QPoint(2000, 300);
+    QTest::newRow("second screen gone")
+        << QRect(2000, 300, 800, 600) << QList<QRect>{left} << QPoint(480, 300);
+    QTest::newRow("from a larger monitor")
+        << QRect(1500, 1200, 800, 600) << QList<QRect>{left} << QPoint(480, 424);
+    QTest::newRow("title bar above the screen")
+        << QRect(100, -30, 800, 600) << QList<QRect>{left} << QPoint(100, 0);
+    QTest::newRow("across two screens goes to the one showing most")
+        << QRect(1000, 100, 800, 600) << QList<QRect>{left, right} << QPoint(1280, 100);
+    QTest::newRow("larger than the screen keeps its corner on it")
+        << QRect(-50, -50, 1500, 1200) << QList<QRect>{left} << QPoint(0, 0);
+    QTest::newRow("no screens") << QRect(-500, 9000, 800, 600) << QList<QRect>{}
+                                << QPoint(-500, 9000);
+}
+
+void StoredSettingsTest::PositionKeptOnScreens() {
+    QFETCH(QRect, frame);
+    QFETCH(QList<QRect>, screens);
+    QTEST(KeepOnScreens(frame, screens), "expected");
 }
 
 QTEST_MAIN(StoredSettingsTest)

@@ -5,12 +5,16 @@
 #include "GuiTestSupport.h"
 #include "model/ProgramPaths.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QHelpContentModel>
+#include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
 #include <QHelpLink>
 #include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
@@ -28,6 +32,9 @@ private slots:
     void ContextIdsNameTopics();
     void PanesShowContentsIndexAndSearch();
     void MissingHelpLeavesWindowEmpty();
+    void FirstSearchWorksAfterIndexingOnOpen();
+    void ContentsExpandedAndFollowingTheTopic();
+    void BackAndForward();
 
 private:
     static QString Installed() {
@@ -98,10 +105,9 @@ void HelpWindowTest::PanesShowContentsIndexAndSearch() {
     QTRY_VERIFY(index->stringList().contains("Option -a"));
     QVERIFY(index->stringList().contains("Levels page"));
 
-    QSignalSpy indexed(help.Engine()->searchEngine(), &QHelpSearchEngine::indexingFinished);
     help.ShowSearch();
     QCOMPARE(panes->currentIndex(), 2);
-    QVERIFY(indexed.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(panes->tabText(2), QStringLiteral("Search"), 30000);
     QSignalSpy found(help.Engine()->searchEngine(), &QHelpSearchEngine::searchingFinished);
     help.Engine()->searchEngine()->search(QStringLiteral("backup"));
     QVERIFY(found.wait(30000));
@@ -113,6 +119,73 @@ void HelpWindowTest::MissingHelpLeavesWindowEmpty() {
     QVERIFY(!help.IsReady());
     help.ShowTopic(QStringLiteral("quentaro.htm"));
     QVERIFY(help.findChild<QTextBrowser*>("helpTopic")->toPlainText().isEmpty());
+}
+
+void HelpWindowTest::FirstSearchWorksAfterIndexingOnOpen() {
+    // Opened on its contents, never through Help > Search...: the index is built in the
+    // background at once, and the Search tab says so until it is done.
+    CHelpWindow help(Installed());
+    QVERIFY(help.IsReady());
+    QSignalSpy indexed(help.Engine()->searchEngine(), &QHelpSearchEngine::indexingFinished);
+    help.ShowContents();
+    auto* panes = help.findChild<QTabWidget*>("helpPanes");
+    QCOMPARE(panes->tabText(2), QStringLiteral("Search (indexing...)"));
+    QVERIFY(indexed.wait(30000));
+    QCOMPARE(panes->tabText(2), QStringLiteral("Search"));
+
+    // A word typed into the Search tab, as a user would.
+    panes->setCurrentIndex(2);
+    auto* query = help.Engine()->searchEngine()->queryWidget()->findChild<QLineEdit*>();
+    QVERIFY(query);
+    QSignalSpy found(help.Engine()->searchEngine(), &QHelpSearchEngine::searchingFinished);
+    QTest::keyClicks(query, QStringLiteral("backup"));
+    QTest::keyClick(query, Qt::Key_Return);
+    QVERIFY(found.wait(30000));
+    QVERIFY(help.Engine()->searchEngine()->searchResultCount() > 0);
+}
+
+void HelpWindowTest::ContentsExpandedAndFollowingTheTopic() {
+    CHelpWindow help(Installed());
+    help.ShowContents();
+    QHelpContentWidget* tree = help.Engine()->contentWidget();
+    QHelpContentModel* model = help.Engine()->contentModel();
+    QTRY_VERIFY(model->rowCount() > 0);
+    const QModelIndex root = model->index(0, 0);
+    QTRY_VERIFY(tree->isExpanded(root));
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex child = model->index(row, 0, root);
+        if (model->rowCount(child) > 0)
+            QVERIFY(tree->isExpanded(child));
+    }
+
+    const auto current = [&] { return model->contentItemAt(tree->currentIndex()); };
+    QTRY_VERIFY(current() != nullptr);
+    QCOMPARE(current()->url().fileName(), QStringLiteral("quentaro.htm"));
+    help.ShowTopic(QStringLiteral("page_levels.htm"));
+    QCOMPARE(current()->url().fileName(), QStringLiteral("page_levels.htm"));
+    QCOMPARE(current()->title(), QStringLiteral("Levels page"));
+    help.findChild<QAbstractButton*>("helpBack")->click();
+    QCOMPARE(current()->url().fileName(), QStringLiteral("quentaro.htm"));
+}
+
+void HelpWindowTest::BackAndForward() {
+    CHelpWindow help(Installed());
+    help.ShowContents();
+    auto* back = help.findChild<QAbstractButton*>("helpBack");
+    auto* forward = help.findChild<QAbstractButton*>("helpForward");
+    QVERIFY(back && forward);
+    QCOMPARE(back->text(), QStringLiteral("&Back"));
+    QCOMPARE(forward->text(), QStringLiteral("&Forward"));
+    QVERIFY(!back->isEnabled() && !forward->isEnabled());
+
+    help.ShowTopic(QStringLiteral("page_levels.htm"));
+    QVERIFY(back->isEnabled());
+    back->click();
+    QCOMPARE(help.CurrentTopic(), QStringLiteral("quentaro.htm"));
+    QVERIFY(forward->isEnabled());
+    forward->click();
+    QCOMPARE(help.CurrentTopic(), QStringLiteral("page_levels.htm"));
+    QVERIFY(!forward->isEnabled());
 }
 
 QTEST_MAIN(HelpWindowTest)

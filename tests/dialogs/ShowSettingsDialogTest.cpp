@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -252,12 +253,22 @@ void ShowSettingsDialogTest::CopyPutsTheWholeReportOnTheClipboard() {
     part.setPosition(5);
     part.setPosition(20, QTextCursor::KeepAnchor);
     view->setTextCursor(part);
+    // Scrolled halfway down: Copy leaves the view where it was.
+    dialog->show();
+    QScrollBar* scroll = view->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
+    QVERIFY(dialog->ResultText().isEmpty());
     QApplication::clipboard()->clear();
     qobject_cast<QPushButton*>(FindControl(dialog.get(), show_id::kCopy))->click();
     QCOMPARE(QApplication::clipboard()->text(), view->toPlainText());
     QCOMPARE(view->textCursor().selectionStart(), 5);
     QCOMPARE(view->textCursor().selectionEnd(), 20);
+    QCOMPARE(scroll->value(), scrolled);
+    // Said in the main window's status bar and in the dialog, which covers it.
     QCOMPARE(mPrompt->statusTexts, std::vector<std::string>{"Copied to clipboard"});
+    QCOMPARE(dialog->ResultText(), QStringLiteral("Copied to clipboard"));
 }
 
 void ShowSettingsDialogTest::PrintWithoutDefaultPrinterSaysSo() {
@@ -295,6 +306,7 @@ void ShowSettingsDialogTest::PrintToCupsQueueMakesTheReportOnPaper() {
     qobject_cast<QPushButton*>(FindControl(dialog.get(), show_id::kPrint))->click();
     QCOMPARE(mPrompt->statusTexts,
              std::vector<std::string>{"Printed on " + queue.Name().toStdString()});
+    QCOMPARE(dialog->ResultText(), "Printed on " + queue.Name());
     QVERIFY(mPrompt->messages.empty());
 
     QString pdf;

@@ -3,6 +3,7 @@
 #include "model/ImageBuilder.h"
 #include "model/RecordStore.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -14,6 +15,8 @@ namespace quentaro::test {
 
 MsgAnswer QtScriptedPrompt::ShowMessage(const Message& message) {
     messages.push_back(message);
+    const QWidget* over = QApplication::activeModalWidget();
+    overTitles.push_back(over != nullptr ? over->windowTitle() : QString());
     // A box with only OK asks nothing: it takes no scripted answer.
     if (message.buttons != MsgButtons::Ok && !answers.empty()) {
         const MsgAnswer answer = answers.front();

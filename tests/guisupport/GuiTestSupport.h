@@ -34,10 +34,13 @@ public:
     QStringList Texts() const;
     void Clear() {
         messages.clear();
+        overTitles.clear();
         statusTexts.clear();
     }
 
     std::vector<Message> messages;
+    // For each message, the title of the modal window it came over (empty for none).
+    std::vector<QString> overTitles;
     std::vector<std::string> statusTexts;
     std::deque<MsgAnswer> answers;
     std::vector<std::string> unanswered;

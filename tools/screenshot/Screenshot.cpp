@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
                                              sheet.mFileName);
         if (!dialog.LoadReport())
             return 1;
+        // Shown after Copy, with its result at the foot of the window.
+        QTimer::singleShot(200, &dialog, [&] { dialog.OnCopy(); });
         GrabLater(&dialog, QString::fromLocal8Bit(argv[3]), 500, [&] { dialog.reject(); });
         dialog.exec();
         sheet.CloseRequest();

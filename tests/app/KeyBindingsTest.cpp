@@ -1,0 +1,117 @@
+// The main window's keys, typed as key sequences into a field of a page: every documented
+// key runs its command whatever the desktop's own key table says, and the letter of a
+// command key never lands in the field.
+#include "GuiTestSupport.h"
+#include "app/MainSheet.h"
+#include "pages/SettingsPage.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+using namespace quentaro;
+using namespace quentaro::test;
+
+namespace {
+
+constexpr int kLevelsTab = 3;
+
+} // namespace
+
+class KeyBindingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void CommandKeys_data();
+    void CommandKeys();
+    void PageKeys_data();
+    void PageKeys();
+
+private:
+    // A field of the Levels page, focused, with the window active.
+    QLineEdit* FocusedField();
+
+    std::unique_ptr<SheetFixture> mFix;
+    std::unique_ptr<CMainSheet> mSheet;
+};
+
+void KeyBindingsTest::init() {
+    mFix = std::make_unique<SheetFixture>();
+    StartupOptions options;
+    options.mFileName = mFix->file;
+    bool started = false;
+    mSheet = StartSheet(options, mFix->defaultFile, &started);
+    QVERIFY(started);
+}
+
+void KeyBindingsTest::cleanup() {
+    mSheet.reset();
+    mFix.reset();
+}
+
+QLineEdit* KeyBindingsTest::FocusedField() {
+    if (!mSheet->SetActivePage(kLevelsTab))
+        return nullptr;
+    mSheet->activateWindow();
+    if (!QTest::qWaitForWindowActive(mSheet.get()))
+        return nullptr;
+    const auto fields = mSheet->Page(kLevelsTab)->findChildren<QLineEdit*>();
+    if (fields.isEmpty())
+        return nullptr;
+    QLineEdit* field = fields.first();
+    field->setFocus();
+    return field;
+}
+
+void KeyBindingsTest::CommandKeys_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("command");
+    QTest::newRow("new") << "Ctrl+N" << command::kFileNew;
+    QTest::newRow("open") << "Ctrl+O" << command::kFileOpen;
+    QTest::newRow("save") << "Ctrl+S" << command::kFileSave;
+    QTest::newRow("save as") << "Ctrl+Shift+S" << command::kFileSaveAs;
+    QTest::newRow("show/print") << "Ctrl+P" << command::kShowPrint;
+    QTest::newRow("exit") << "Ctrl+Q" << command::kExit;
+    QTest::newRow("help") << "F1" << command::kHelpContents;
+    QTest::newRow("context help") << "Shift+F1" << command::kContextHelp;
+}
+
+void KeyBindingsTest::CommandKeys() {
+    QFETCH(QString, keys);
+    QFETCH(int, command);
+    QLineEdit* field = FocusedField();
+    QVERIFY(field);
+    const QString before = field->text();
+    QAction* action = mSheet->Action(command);
+    QVERIFY(action);
+    // Only whether the key reaches the command is of interest here, not what it does.
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    QSignalSpy triggered(action, &QAction::triggered);
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(keys));
+    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(field->text(), before);
+}
+
+void KeyBindingsTest::PageKeys_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("page");
+    QTest::newRow("next") << "Ctrl+Tab" << kLevelsTab + 1;
+    QTest::newRow("previous") << "Ctrl+Shift+Tab" << kLevelsTab - 1;
+    QTest::newRow("page down") << "Ctrl+PgDown" << kLevelsTab + 1;
+    QTest::newRow("page up") << "Ctrl+PgUp" << kLevelsTab - 1;
+}
+
+void KeyBindingsTest::PageKeys() {
+    QFETCH(QString, keys);
+    QLineEdit* field = FocusedField();
+    QVERIFY(field);
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(keys));
+    QTEST(mSheet->ActivePageIndex(), "page");
+}
+
+QTEST_MAIN(KeyBindingsTest)
+#include "KeyBindingsTest.moc"
