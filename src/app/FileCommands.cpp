@@ -1,6 +1,6 @@
 // The file commands of the main window: New, Open, Save and Save As, the change test, the
 // questions that protect unsaved changes, the backup beside a saved file and the titles.
-#include "app/FileDialogs.h"
+#include "widgets/FileDialogs.h"
 #include "app/MainSheet.h"
 #include "model/RecordStore.h"
 #include "model/UserPrompt.h"

@@ -1,7 +1,7 @@
 #include "app/MainSheet.h"
 
-#include "app/AppIcon.h"
-#include "app/FileDialogs.h"
+#include "widgets/AppIcon.h"
+#include "widgets/FileDialogs.h"
 #include "app/StoredSettings.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/HelpWindow.h"

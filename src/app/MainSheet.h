@@ -4,7 +4,7 @@
 // file commands, answers help requests and decides how the window may close.
 #pragma once
 
-#include "app/HelpIdMap.h"
+#include "widgets/HelpIdMap.h"
 #include "app/SettingsCommandLine.h"
 #include "dialogs/HelpWindow.h"
 #include "model/PageMembers.h"

@@ -1,9 +1,9 @@
 #include "app/SettingsApp.h"
 
-#include "app/AppIcon.h"
-#include "app/FileDialogs.h"
+#include "widgets/AppIcon.h"
+#include "widgets/FileDialogs.h"
 #include "app/MainSheet.h"
-#include "app/QtPrompt.h"
+#include "widgets/QtPrompt.h"
 #include "app/SettingsCommandLine.h"
 #include "model/UserPrompt.h"
 

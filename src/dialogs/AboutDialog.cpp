@@ -1,6 +1,6 @@
 #include "dialogs/AboutDialog.h"
 
-#include "app/AppIcon.h"
+#include "widgets/AppIcon.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "dialogs/HelpWindow.h"
 
-#include "app/AppIcon.h"
+#include "widgets/AppIcon.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // The help id map and the popup texts: which context a control's help shows.
-#include "app/HelpIdMap.h"
+#include "widgets/HelpIdMap.h"
 
 #include "model/ProgramPaths.h"
 #include "pages/ControlIds.h"

@@ -164,21 +164,3 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 }
 
 } // namespace quentaro::test
-
-#include "app/MainSheet.h"
-
-namespace quentaro::test {
-
-std::unique_ptr<CMainSheet> StartSheet(StartupOptions options, const std::string& defaultFile,
-                                       bool* started) {
-    if (options.mDefaultFile.empty())
-        options.mDefaultFile = defaultFile;
-    auto sheet = std::make_unique<CMainSheet>();
-    sheet->ApplyStartupOptions(options);
-    const bool ok = sheet->Startup();
-    if (started != nullptr)
-        *started = ok;
-    return sheet;
-}
-
-} // namespace quentaro::test

@@ -3,7 +3,7 @@
 // (temporary files, XDG_CONFIG_HOME and XDG_CACHE_HOME), and settings files built in code.
 #pragma once
 
-#include "app/FileDialogs.h"
+#include "widgets/FileDialogs.h"
 #include "model/SettingsImage.h"
 #include "model/UserPrompt.h"
 

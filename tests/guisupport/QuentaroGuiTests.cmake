@@ -1,20 +1,26 @@
 # The editor's Qt tests: one program per test file, each registered with CTest and run on
-# the offscreen platform.
+# the offscreen platform. Page and dialog tests (quentaro_widget_test) link the widgets
+# library only; tests of the main window and the program (quentaro_gui_test) link the app.
 include_guard(GLOBAL)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
 
-add_library(quentaro_gui_test_support STATIC
+add_library(quentaro_widget_test_support STATIC
     ${CMAKE_SOURCE_DIR}/tests/guisupport/GuiTestSupport.cpp)
-target_include_directories(quentaro_gui_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/guisupport)
-target_link_libraries(quentaro_gui_test_support PUBLIC quentaro_gui Qt6::Test)
-target_compile_definitions(quentaro_gui_test_support PRIVATE
+target_include_directories(quentaro_widget_test_support PUBLIC
+    ${CMAKE_SOURCE_DIR}/tests/guisupport)
+target_link_libraries(quentaro_widget_test_support PUBLIC quentaro_widgets Qt6::Test)
+target_compile_definitions(quentaro_widget_test_support PRIVATE
     QUENTARO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 
-function(quentaro_gui_test source)
+add_library(quentaro_gui_test_support STATIC
+    ${CMAKE_SOURCE_DIR}/tests/guisupport/AppTestSupport.cpp)
+target_link_libraries(quentaro_gui_test_support PUBLIC quentaro_widget_test_support quentaro_gui)
+
+function(quentaro_qt_test source support)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${name} PRIVATE quentaro_gui_test_support)
+    target_link_libraries(${name} PRIVATE ${support})
     target_compile_definitions(${name} PRIVATE
         QUENTARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         QUENTARO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
@@ -23,4 +29,12 @@ function(quentaro_gui_test source)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software"
         TIMEOUT 120)
+endfunction()
+
+function(quentaro_gui_test source)
+    quentaro_qt_test(${source} quentaro_gui_test_support)
+endfunction()
+
+function(quentaro_widget_test source)
+    quentaro_qt_test(${source} quentaro_widget_test_support)
 endfunction()

@@ -7,9 +7,9 @@
 //                          quentaro-emulator --baud 9600); the fetched part is removed
 //   quentaro-screenshot --version DEVICE OUTPUT.png    the version a unit reported
 //   quentaro-screenshot --direct DEVICE OUTPUT.png     Direct Settings, COM1 naming DEVICE
-#include "app/AppIcon.h"
+#include "widgets/AppIcon.h"
 #include "app/MainSheet.h"
-#include "app/QtPrompt.h"
+#include "widgets/QtPrompt.h"
 #include "dialogs/CommSettings.h"
 #include "dialogs/ShowSettingsDialog.h"
 #include "dialogs/TransferDialog.h"

@@ -1,4 +1,4 @@
-#include "app/HelpIdMap.h"
+#include "widgets/HelpIdMap.h"
 
 #include "pages/ControlIds.h"
 
