@@ -10,8 +10,8 @@
 #include "model/RecordStore.h"
 #include "model/UserPrompt.h"
 #include "pages/ControlIds.h"
-#include "pages/LevelTab.h"
-#include "pages/PlaceholderTab.h"
+#include "pages/PageRegistry.h"
+#include "pages/SettingsPage.h"
 #include "refdata/LocationCatalog.h"
 
 #include <QAction>
@@ -38,29 +38,6 @@ namespace quentaro {
 
 namespace {
 
-struct PageEntry {
-    const char* caption;
-};
-
-// The pages in tab order; help on tab i gives context 5000 + i.
-constexpr PageEntry kPageTable[kPageCount] = {
-    {"Config"},
-    {"CGEN"},
-    {"Device"},
-    {"Levels"},
-    {"MHZ Sub Alert"},
-    {"Monitor"},
-    {"MSRP"},
-    {"Relay"},
-    {"RWT"},
-    {"Internal"},
-    {"Incoming Filter"},
-    {"Outgoing Header"},
-    {"Local Area"},
-    {"New Events"},
-    {"New Locations"},
-};
-constexpr int kLevelsPage = 3;
 
 } // namespace
 
@@ -118,7 +95,8 @@ QString WindowTitle(const std::string& fileName, std::uint8_t configVersion) {
         .arg(QString::fromStdString(fileName), QString::fromLatin1(VersionText(configVersion)));
 }
 
-CMainSheet::CMainSheet(QWidget* parent) : QMainWindow(parent) {
+CMainSheet::CMainSheet(QWidget* parent, std::span<const PageRegistration> pages)
+    : QMainWindow(parent), mRegistry(pages) {
     setWindowIcon(AppIcon());
     SetActiveDocument(&mDocument);
     BuildPages();
@@ -167,15 +145,10 @@ void CMainSheet::BuildPages() {
     layout->addWidget(mStack, 1);
     setCentralWidget(central);
 
-    for (int i = 0; i < kPageCount; ++i) {
-        const QString caption = QString::fromLatin1(kPageTable[i].caption);
-        CSettingsPage* page = nullptr;
-        if (i == kLevelsPage)
-            page = new CLevelTab(mMembers.mLevels, mStack);
-        else
-            page = new CPlaceholderTab(caption, kTabHelpBase + i, mStack);
-        mPages[static_cast<std::size_t>(i)] = page;
-        mTabBar->addTab(caption);
+    for (int i = 0; i < PageCount(); ++i) {
+        CSettingsPage* page = CreatePage(mRegistry, i, mMembers, this, mStack);
+        mPages.push_back(page);
+        mTabBar->addTab(page->Caption());
         mStack->addWidget(page);
     }
     connect(mTabBar, &QTabBar::currentChanged, this, &CMainSheet::OnTabBarChanged);
@@ -383,7 +356,12 @@ bool CMainSheet::Startup() {
         mRememberPosition = true;
         mDirectMenu->menuAction()->setEnabled(true);
     }
-    ActivatePage(mActivePage);
+    // A batch run shows no page, so no page reads anything back (or pads a call sign).
+    if (mBatch) {
+        mTabBar->setCurrentIndex(mActivePage);
+    } else {
+        ActivatePage(mActivePage);
+    }
     if (mRememberPosition)
         RestoreWindowPosition(this);
     if (!mBatch)
@@ -453,7 +431,7 @@ QString CMainSheet::PopupText(int context) const {
 
 void CMainSheet::SetWhatsThisTexts() {
     SetWhatsThisTexts(this);
-    for (int i = 0; i < kPageCount; ++i)
+    for (int i = 0; i < PageCount(); ++i)
         mTabBar->setTabWhatsThis(i, PopupText(kTabHelpBase + i));
 }
 
@@ -495,8 +473,10 @@ bool CMainSheet::ReloadCatalogs() {
 }
 
 void CMainSheet::ReloadListPages() {
-    // The Outgoing Header, Incoming Filter and Local Area pages, in that order.
-    for (const int index : {11, 10, 12}) {
+    for (const char* caption : kListReloadOrder) {
+        const int index = PageIndex(mRegistry, caption);
+        if (index < 0)
+            continue;
         CSettingsPage* page = Page(index);
         if (page->IsListPage() && page->IsInitialised())
             page->ReloadList();
@@ -528,14 +508,14 @@ void CMainSheet::OnTabBarChanged(int index) {
 }
 
 bool CMainSheet::SetActivePage(int index) {
-    if (index < 0 || index >= kPageCount)
+    if (index < 0 || index >= PageCount())
         return false;
     mTabBar->setCurrentIndex(index);
     return mActivePage == index;
 }
 
 void CMainSheet::StepPage(int step) {
-    SetActivePage((mActivePage + step + kPageCount) % kPageCount);
+    SetActivePage((mActivePage + step + PageCount()) % PageCount());
 }
 
 bool CMainSheet::ApplyPages() {

@@ -9,6 +9,8 @@
 #include "dialogs/HelpWindow.h"
 #include "model/PageMembers.h"
 #include "model/SettingsImage.h"
+#include "pages/PageHost.h"
+#include "pages/PageRegistry.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -16,7 +18,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -61,19 +65,20 @@ inline constexpr int kContextHelp = 32776;
 // The hint text of a command (status bar and toolbar tooltip); empty for none.
 QString CommandHint(int commandId);
 
-inline constexpr const char* kReadyText = "Ready";
+inline constexpr const char* kReadyText = kReadyStatusText;
 inline constexpr const char* kNewFileName = "New File";
-inline constexpr int kPageCount = 15;
 
 enum class QuerySaveResult { Saved = 0, NoChanges = 1, Cancelled = 2, Discarded = 3 };
 
 // "%s - OVRIN Settings %s", or "New File - OVRIN Settings %s" for an untitled file.
 QString WindowTitle(const std::string& fileName, std::uint8_t configVersion);
 
-class CMainSheet : public QMainWindow {
+class CMainSheet : public QMainWindow, public PageHost {
     Q_OBJECT
 public:
-    explicit CMainSheet(QWidget* parent = nullptr);
+    // pages: the table of pages in tab order (tests give one of their own).
+    explicit CMainSheet(QWidget* parent = nullptr,
+                        std::span<const PageRegistration> pages = EditorPages());
     ~CMainSheet() override;
 
     // Copies the command line's options into the window (before Startup).
@@ -86,23 +91,23 @@ public:
     int ExitStatus() const { return mExitStatus; }
     bool HasEnded() const { return mEnded; }
 
-    // Services for pages and dialogs.
-    bool ApplyPages();
-    void SetStatusText(const QString& text);
-    void SetStatusReady();
+    // Services for pages and dialogs (PageHost).
+    bool ApplyPages() override;
+    void SetStatusText(const QString& text) override;
+    void SetStatusReady() override;
     QString StatusText() const;
     // Answers a help request on a control (its id found on it or its parents); true when
     // something was shown. The last answer is kept for LastContextHelp().
-    bool ShowContextHelp(QWidget* control, const QPoint& globalPos);
+    bool ShowContextHelp(QWidget* control, const QPoint& globalPos) override;
     const ContextHelpAnswer& LastContextHelp() const { return mLastContextHelp; }
     HelpIdMap& HelpMap() { return mHelpIdMap; }
     QString PopupText(int context) const;
     // Gives the controls of a window (a dialog of this window) their popup help texts.
     void SetWhatsThisTexts(QWidget* root);
-    void ReloadListPages();
+    void ReloadListPages() override;
     // Loads the location catalog for the open file; false when it failed and the window
     // has ended.
-    bool ReloadCatalogs();
+    bool ReloadCatalogs() override;
 
     // File commands.
     bool IsModified();
@@ -158,6 +163,9 @@ public:
 
     // Pages and parts, for the pages' owner and for tests.
     CSettingsPage* Page(int index) const { return mPages.at(static_cast<std::size_t>(index)); }
+    int PageCount() const { return static_cast<int>(mRegistry.size()); }
+    // The index of the page with this caption, -1 when there is none.
+    int PageIndexOf(std::string_view caption) const { return PageIndex(mRegistry, caption); }
     int ActivePageIndex() const { return mActivePage; }
     // Switches as a tab click does: only when the active page agrees.
     bool SetActivePage(int index);
@@ -228,7 +236,8 @@ private:
 
     SettingsDocument mDocument;
     PageMembers mMembers;
-    std::array<CSettingsPage*, kPageCount> mPages{};
+    std::span<const PageRegistration> mRegistry;
+    std::vector<CSettingsPage*> mPages;
     QTabBar* mTabBar = nullptr;
     QStackedWidget* mStack = nullptr;
     QLabel* mStatusLabel = nullptr;

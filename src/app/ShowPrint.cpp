@@ -25,8 +25,9 @@ void CMainSheet::OnShowPrint() {
     if (randomTimesOff) {
         // The random weekly times are on but missing (the user was told): they go Off.
         mMembers.mRwt.mMode = 0;
-        CSettingsPage* rwt = Page(8);
-        if (rwt->IsInitialised())
+        const int index = PageIndexOf("RWT");
+        CSettingsPage* rwt = index >= 0 ? Page(index) : nullptr;
+        if (rwt != nullptr && rwt->IsInitialised())
             rwt->RefreshFromMembers();
     }
 }

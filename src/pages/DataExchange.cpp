@@ -3,6 +3,7 @@
 #include "model/UserPrompt.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,8 @@ void CDataExchange::Fail(QWidget* field, const QString& message) {
         field->setFocus(Qt::OtherFocusReason);
         if (auto* edit = qobject_cast<QLineEdit*>(field))
             edit->selectAll();
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+            spin->selectAll();
     }
     mFailed = true;
     mFailedField = field;

@@ -2,6 +2,7 @@
 
 #include "model/UserPrompt.h"
 #include "pages/ControlIds.h"
+#include "pages/NumberField.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,22 +37,34 @@ const std::array<std::array<int, 5>, 3> kLevelColumns = {{
     {7, 8, 9, 13, 14},
 }};
 
+const std::array<FieldSpec, kLevelCount>& LevelFieldSpecs() {
+    static const std::array<FieldSpec, kLevelCount> specs = [] {
+        std::array<FieldSpec, kLevelCount> rows{};
+        for (std::size_t i = 0; i < kLevelCount; ++i)
+            rows[i] = FieldSpec{.id = kLevelControls[i].field,
+                                .label = kLevels[i].pageLabel,
+                                .kind = ControlKind::SignedNumber};
+        return rows;
+    }();
+    return specs;
+}
+
+namespace {
+
+std::vector<BoundField> BindLevels(LevelsPageMembers& members) {
+    std::vector<BoundField> bound;
+    for (std::size_t i = 0; i < kLevelCount; ++i)
+        bound.push_back({&LevelFieldSpecs()[i], &members.mLevel[i], nullptr});
+    return bound;
+}
+
+} // namespace
+
 std::optional<int> SliderPositionFor(std::string_view text, int highest) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (text.empty() || text.size() > 9)
+    std::uint32_t value = 0;
+    if (!ParseUnsignedField(text, value) || value > static_cast<std::uint32_t>(highest))
         return std::nullopt;
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value > highest)
-        return std::nullopt;
-    return value;
+    return static_cast<int>(value);
 }
 
 QString LevelRangeText(int level) {
@@ -61,7 +74,7 @@ QString LevelRangeText(int level) {
 }
 
 CLevelTab::CLevelTab(LevelsPageMembers& members, QWidget* parent)
-    : CSettingsPage(QStringLiteral("Levels"), 5003, parent), mMembers(members) {
+    : CFieldPage(QStringLiteral("Levels"), 5003, BindLevels(members), parent, Layout::ByPage) {
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(8);
@@ -72,12 +85,11 @@ CLevelTab::CLevelTab(LevelsPageMembers& members, QWidget* parent)
             const auto index = static_cast<std::size_t>(level);
             auto* box = new QGroupBox(QString::fromLatin1(kLevels[index].pageLabel), this);
             auto* line = new QHBoxLayout(box);
-            auto* field = new QLineEdit(box);
+            auto* field =
+                static_cast<CNumberField*>(CreateControl(kLevelControls[index].field, box));
             field->setObjectName(QStringLiteral("levelField%1").arg(level));
-            field->setAlignment(Qt::AlignRight);
             field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
                                  12);
-            SetControlId(field, kLevelControls[index].field);
             auto* slider = new QSlider(Qt::Horizontal, box);
             slider->setObjectName(QStringLiteral("levelSlider%1").arg(level));
             slider->setRange(0, kLevels[index].highest);
@@ -90,8 +102,10 @@ CLevelTab::CLevelTab(LevelsPageMembers& members, QWidget* parent)
             mFields[index] = field;
             mSliders[index] = slider;
 
-            connect(field, &QLineEdit::textChanged, this, [this, level] { OnFieldChanged(level); });
-            connect(field, &QLineEdit::textEdited, this, [this, level] { OnFieldEdited(level); });
+            connect(field, &CNumberField::textChanged, this,
+                    [this, level] { OnFieldChanged(level); });
+            connect(field->Edit(), &QLineEdit::textEdited, this,
+                    [this, level] { OnFieldEdited(level); });
             connect(slider, &QSlider::valueChanged, this,
                     [this, level](int position) { OnSliderChanged(level, position); });
         }
@@ -109,9 +123,8 @@ CLevelTab::CLevelTab(LevelsPageMembers& members, QWidget* parent)
         }
 }
 
-void CLevelTab::DoDataExchange(CDataExchange& dx) {
-    for (std::size_t i = 0; i < kLevelCount; ++i)
-        dx.Int(mFields[i], mMembers.mLevel[i]);
+QLineEdit* CLevelTab::Field(int level) const {
+    return NumberField(level)->Edit();
 }
 
 void CLevelTab::OnInitPage() {
@@ -125,7 +138,7 @@ void CLevelTab::OnMembersShown() {
 void CLevelTab::SyncSlider(int level) {
     const auto index = static_cast<std::size_t>(level);
     const auto position =
-        SliderPositionFor(mFields[index]->text().toStdString(), kLevels[index].highest);
+        SliderPositionFor(Field(level)->text().toStdString(), kLevels[index].highest);
     ShowRangeHint(level, position.has_value());
     if (!position || mSliders[index]->value() == *position)
         return;
@@ -144,15 +157,29 @@ void CLevelTab::OnFieldChanged(int level) {
 }
 
 // A number that the slider cannot show is kept, but the field says which numbers it can:
-// in its tooltip for as long as it holds one, and in the status bar as it is typed.
+// in its tooltip for as long as it holds one, and in the status bar as it is typed. The
+// status follows the field: once the typed text is a level again, "Ready" replaces it.
 void CLevelTab::OnFieldEdited(int level) {
     const auto index = static_cast<std::size_t>(level);
-    if (!SliderPositionFor(mFields[index]->text().toStdString(), kLevels[index].highest))
-        SetStatusText(LevelRangeText(level).toStdString());
+    const bool inRange =
+        SliderPositionFor(Field(level)->text().toStdString(), kLevels[index].highest).has_value();
+    if (!inRange) {
+        if (Host() != nullptr)
+            Host()->SetStatusText(LevelRangeText(level));
+        else
+            SetStatusText(LevelRangeText(level).toStdString());
+        mRangeInStatus = true;
+    } else if (mRangeInStatus) {
+        mRangeInStatus = false;
+        if (Host() != nullptr)
+            Host()->SetStatusReady();
+        else
+            SetStatusText(kReadyStatusText);
+    }
 }
 
 void CLevelTab::ShowRangeHint(int level, bool inRange) {
-    mFields[static_cast<std::size_t>(level)]->setToolTip(inRange ? QString()
+    Field(level)->setToolTip(inRange ? QString()
                                                                  : LevelRangeText(level));
 }
 
@@ -161,7 +188,7 @@ void CLevelTab::OnSliderChanged(int level, int position) {
         return;
     // The slider's buddy field shows the new position; its change handler then finds the
     // slider already there.
-    mFields[static_cast<std::size_t>(level)]->setText(QString::number(position));
+    Field(level)->setText(QString::number(position));
 }
 
 } // namespace quentaro

@@ -4,7 +4,7 @@
 
 #include "model/ConfigBlock.h"
 #include "model/PageMembers.h"
-#include "pages/SettingsPage.h"
+#include "pages/FieldPage.h"
 
 #include <QString>
 #include <array>
@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class QSlider;
+
 
 namespace quentaro {
 
@@ -26,18 +27,25 @@ extern const std::array<LevelControlIds, kLevelCount> kLevelControls;
 // The page's three columns, top to bottom, as level indexes.
 extern const std::array<std::array<int, 5>, 3> kLevelColumns;
 
-// The slider position a field's text asks for: the text read as an unsigned number (blanks
-// around it allowed) when it lies within 0 .. highest; nothing otherwise.
+// The page's field table: level i is a signed number field without a range check.
+const std::array<FieldSpec, kLevelCount>& LevelFieldSpecs();
+
+// The slider position a field's text asks for: the text read as the exchange reads an
+// unsigned number (ParseUnsignedField) when it lies within 0 .. highest; nothing otherwise.
 std::optional<int> SliderPositionFor(std::string_view text, int highest);
 // "Level must be a number between %u and %u" for level i's range.
 QString LevelRangeText(int level);
 
-class CLevelTab : public CSettingsPage {
+class CNumberField;
+
+class CLevelTab : public CFieldPage {
     Q_OBJECT
 public:
     explicit CLevelTab(LevelsPageMembers& members, QWidget* parent = nullptr);
 
-    QLineEdit* Field(int level) const { return mFields.at(static_cast<std::size_t>(level)); }
+    // The edit field of level i and the number field (with its control id) holding it.
+    QLineEdit* Field(int level) const;
+    CNumberField* NumberField(int level) const { return mFields.at(static_cast<std::size_t>(level)); }
     QSlider* Slider(int level) const { return mSliders.at(static_cast<std::size_t>(level)); }
 
     // Moves slider i to the number in field i when it is one within the level's range.
@@ -45,7 +53,6 @@ public:
     void SyncAllSliders();
 
 protected:
-    void DoDataExchange(CDataExchange& dx) override;
     void OnInitPage() override;
     void OnMembersShown() override;
 
@@ -55,10 +62,10 @@ private:
     void OnSliderChanged(int level, int position);
     void ShowRangeHint(int level, bool inRange);
 
-    LevelsPageMembers& mMembers;
-    std::array<QLineEdit*, kLevelCount> mFields{};
+    std::array<CNumberField*, kLevelCount> mFields{};
     std::array<QSlider*, kLevelCount> mSliders{};
     bool mMovingSlider = false;
+    bool mRangeInStatus = false; // the status bar shows a range message of this page
 };
 
 } // namespace quentaro

@@ -13,9 +13,11 @@
 //   OnKillActive    the page is being left or the sheet applies; false keeps it active
 //   RefreshFromMembers  a file was opened and the members were set from it
 //   ReloadList      list pages: reload the list from the current image
+// and reaches the main window only through its PageHost.
 #pragma once
 
 #include "pages/DataExchange.h"
+#include "pages/PageHost.h"
 
 #include <QString>
 #include <QWidget>
@@ -45,6 +47,10 @@ public:
     virtual bool IsListPage() const { return false; }
     virtual void ReloadList() {}
 
+    // The window that holds the page (nullptr: none; the page then asks nothing of it).
+    void SetHost(PageHost* host) { mHost = host; }
+    PageHost* Host() const { return mHost; }
+
 protected:
     // The page's fields in their fixed order.
     virtual void DoDataExchange(CDataExchange& dx) = 0;
@@ -57,6 +63,7 @@ private:
     QString mCaption;
     int mHelpContext;
     bool mInitialised = false;
+    PageHost* mHost = nullptr;
 };
 
 } // namespace quentaro

@@ -136,7 +136,14 @@ std::string SheetFixture::Unanswered() const {
 }
 
 SettingsImage GoodImage(std::uint16_t settingsVersion) {
-    return MakeMinimalImage(settingsVersion);
+    SettingsImage image = MakeMinimalImage(settingsVersion);
+    // The call sign as the Config page leaves it (padded to 8 characters), so a file that
+    // nobody edits reads back unchanged.
+    for (std::size_t i = 81; i < 89; ++i)
+        image[i] = ' ';
+    image[89] = 0;
+    UpdateConfigChecksum(image);
+    return image;
 }
 
 SettingsImage StoreDamagedImage() {

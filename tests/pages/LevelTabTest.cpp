@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 #include "model/PageMembers.h"
 #include "pages/ControlIds.h"
+#include "pages/NumberField.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -85,7 +86,7 @@ void LevelTabTest::LayoutMatchesLevelTable() {
     QFETCH(int, fieldId);
     QFETCH(int, sliderId);
     QWidget* field = FindControl(mPage.get(), fieldId);
-    QCOMPARE(field, static_cast<QWidget*>(mPage->Field(level)));
+    QCOMPARE(field, static_cast<QWidget*>(mPage->NumberField(level)));
     QCOMPARE(FindControl(mPage.get(), sliderId), static_cast<QWidget*>(mPage->Slider(level)));
     auto* box = qobject_cast<QGroupBox*>(field->parentWidget());
     QVERIFY(box != nullptr);
