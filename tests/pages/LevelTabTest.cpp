@@ -209,6 +209,13 @@ void LevelTabTest::RangeHintWhileOutOfRange() {
     QCOMPARE(mPrompt->statusTexts.back(), std::string("Level must be a number between 0 and 63"));
     QTest::keyClick(field, Qt::Key_Backspace);
     QVERIFY(field->toolTip().isEmpty());
+    // The status follows the field: 70, then 50, and the range message gives way to Ready.
+    field->selectAll();
+    QTest::keyClicks(field, "70");
+    QCOMPARE(mPrompt->statusTexts.back(), std::string("Level must be a number between 0 and 63"));
+    field->selectAll();
+    QTest::keyClicks(field, "50");
+    QCOMPARE(mPrompt->statusTexts.back(), std::string("Ready"));
     QCOMPARE(LevelRangeText(3), QStringLiteral("Level must be a number between 0 and 6"));
     // Shown as a tooltip only, no status text, when a stored value is out of range.
     mPrompt->Clear();
