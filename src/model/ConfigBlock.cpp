@@ -388,6 +388,13 @@ void WriteDigits(SettingsImage& image, const ConfigField& field, std::string_vie
 
 void WriteConfigText(SettingsImage& image, const ConfigField& field, std::string_view text) {
     if (field.kind == FieldKind::Text) {
+        // At most 8 characters and a zero. A text that fills all 9 bytes came from a field
+        // stored without its zero and was left alone: it goes back as it was.
+        if (text.size() >= field.width) {
+            for (std::size_t i = 0; i < field.width; ++i)
+                image[field.offset + i] = static_cast<std::uint8_t>(text[i]);
+            return;
+        }
         const std::size_t count = std::min(text.size(), kCallSignMax);
         for (std::size_t i = 0; i < count; ++i)
             image[field.offset + i] = static_cast<std::uint8_t>(text[i]);

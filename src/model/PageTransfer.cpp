@@ -135,8 +135,11 @@ template <class Page> void WriteNumbers(const Page& page, SettingsImage& image) 
 
 void ReadPassword(const SettingsImage& image, const char* key, std::string& text,
                   std::int32_t& length) {
-    text = ReadConfigText(image, RequireField(key));
-    length = static_cast<std::int32_t>(text.size());
+    const ConfigField& field = RequireField(key);
+    text = ReadConfigText(image, field);
+    // The stored length, even one above 8 (the text then holds the first 8 digits): a file
+    // read and written back keeps its length byte.
+    length = image[field.lengthOffset];
 }
 
 } // namespace

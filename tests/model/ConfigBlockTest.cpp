@@ -170,8 +170,12 @@ TEST(ConfigFieldAccess, CallSignsStayInsideTheirNineBytes) {
     // No zero within the field: all nine bytes, and not byte 90 that follows.
     image[90] = 'Z';
     EXPECT_EQ(ReadConfigText(image, field), "AAAAAAAAA");
-    // Written back: eight characters and the zero at the field's last byte.
+    // Such a text written back goes back whole, still inside the nine bytes.
     WriteConfigText(image, field, "KXYZ-FM12");
+    EXPECT_EQ(ReadConfigText(image, field), "KXYZ-FM12");
+    EXPECT_EQ(image[90], 'Z');
+    // Eight characters get the zero at the field's last byte.
+    WriteConfigText(image, field, "KXYZ-FM1");
     EXPECT_EQ(ReadConfigText(image, field), "KXYZ-FM1");
     EXPECT_EQ(image[89], 0);
     EXPECT_EQ(image[90], 'Z');

@@ -22,19 +22,9 @@ SettingsImage RandomImage(unsigned seed) {
 
 const std::size_t kCallSignOffsets[] = {81, 229, 238, 247, 256};
 
-// What a transfer without edits makes of an image: a call sign without a zero byte in its
-// nine bytes gets one in its last byte; a password count above 8 becomes 8.
+// What a transfer without edits makes of an image: the image itself. A call sign stored
+// without a zero byte in its nine bytes and a password count above 8 are kept as stored.
 SettingsImage Normalised(SettingsImage image) {
-    for (std::size_t offset : kCallSignOffsets) {
-        bool terminated = false;
-        for (std::size_t i = 0; i < 9; ++i)
-            terminated = terminated || image[offset + i] == 0;
-        if (!terminated)
-            image[offset + 8] = 0;
-    }
-    for (std::size_t count : {106, 134})
-        if (image[count] > 8)
-            image[count] = 8;
     return image;
 }
 
@@ -71,7 +61,7 @@ TEST(PageTransfer, RoundTripWithoutEditsChangesOnlyTheNormalisedFields) {
         EXPECT_EQ(RoundTrip(image), Normalised(image));
         EXPECT_EQ(RoundTrip(Normalised(image)), Normalised(image));
     }
-    // Both normalisations on one image.
+    // Both cases on one image: kept as they were.
     SettingsImage image = RandomImage(99);
     for (std::size_t i = 0; i < 9; ++i)
         image[238 + i] = 'W';
@@ -79,9 +69,9 @@ TEST(PageTransfer, RoundTripWithoutEditsChangesOnlyTheNormalisedFields) {
     image[134] = 255;
     const SettingsImage result = RoundTrip(image);
     EXPECT_EQ(result[238 + 7], 'W');
-    EXPECT_EQ(result[238 + 8], 0);
-    EXPECT_EQ(result[106], 8);
-    EXPECT_EQ(result[134], 8);
+    EXPECT_EQ(result[238 + 8], 'W');
+    EXPECT_EQ(result[106], 9);
+    EXPECT_EQ(result[134], 255);
     EXPECT_EQ(result, Normalised(image));
 }
 
