@@ -211,6 +211,8 @@ QWidget* CFieldPage::BuildControl(Slot& slot, QWidget* parent) {
     if (spec.kind != ControlKind::Check) {
         slot.label = new QLabel(Latin(spec.label), parent);
         slot.label->setBuddy(control);
+        // Lists take their name from this label on some platforms.
+        slot.label->setAccessibleName(name);
     }
     if (spec.Has(kFieldDisabled))
         control->setEnabled(false);
@@ -311,9 +313,12 @@ void CFieldPage::ExchangeSlot(CDataExchange& dx, Slot& slot) {
     if (!dx.SaveAndValidate()) {
         WriteState(slot, LoadFieldState(slot.field));
         slot.loaded = ReadState(slot); // what the control really shows
+        slot.edited = false;
         return;
     }
     const ControlState shown = ReadState(slot);
+    if (!(shown == slot.loaded))
+        slot.edited = true;
     const FieldOutcome outcome = SaveFieldState(slot.field, shown, slot.loaded);
     if (!outcome.ok) {
         dx.Fail(slot.control, QString::fromStdString(outcome.message));
@@ -368,7 +373,8 @@ QLineEdit* CFieldPage::EditOf(int id) const {
 
 bool CFieldPage::Edited(int id) const {
     const Slot* slot = SlotOf(id);
-    return slot != nullptr && slot->control != nullptr && !(ReadState(*slot) == slot->loaded);
+    return slot != nullptr && slot->control != nullptr &&
+           (slot->edited || !(ReadState(*slot) == slot->loaded));
 }
 
 QLabel* CFieldPage::NoteOf(int id) const {

@@ -35,7 +35,7 @@ public:
     QWidget* Control(int id) const;
     // The edit field of a number or text field with this id, nullptr for other kinds.
     QLineEdit* EditOf(int id) const;
-    // True when the control of this field no longer shows what it was loaded with.
+    // True when the user changed this field since the members were last loaded into it.
     bool Edited(int id) const;
     // The note beside a radio group that shows a stored value none of its buttons carries.
     QLabel* NoteOf(int id) const;
@@ -56,6 +56,7 @@ private:
         QLabel* note = nullptr;        // radio: the stored-value note
         QLabel* label = nullptr;       // number, text, list
         ControlState loaded;
+        bool edited = false; // the member holds a value the user set since the last load
     };
 
     void BuildControls();
