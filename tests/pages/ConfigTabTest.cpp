@@ -6,6 +6,8 @@
 #include "GuiTestSupport.h"
 #include "model/ConfigFields.h"
 #include "model/PageMembers.h"
+#include "model/ProgramPaths.h"
+#include "widgets/HelpIdMap.h"
 #include "pages/ControlIds.h"
 #include "pages/NumberField.h"
 
@@ -34,6 +36,7 @@ private slots:
     void GenerationSixBoxesFollowTheVersion();
     void PasswordsShowDotsAndCanBeRevealed();
     void AccessibleNamesAreTheLabels();
+    void EveryControlHasItsPopupText();
 
 private:
     // The page on a fresh image, shown as the editor first shows it.
@@ -320,6 +323,34 @@ void ConfigTabTest::AccessibleNamesAreTheLabels() {
     QCOMPARE(QAccessible::queryAccessibleInterface(Control(config_id::kRemotePassword))
                  ->text(QAccessible::Name),
              QStringLiteral("Pro  (remote)"));
+}
+
+void ConfigTabTest::EveryControlHasItsPopupText() {
+    QFile file(QString::fromStdString(HelpDirectory() + "pophelp.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const auto texts = ParsePopupTexts(file.readAll().toStdString());
+    HelpIdMap map;
+    QVERIFY(!QString::fromStdString(texts.at(5000)).contains("not built yet")); // the tab
+    std::vector<int> ids;
+    for (const auto& row : ConfigFieldTable()) {
+        ids.push_back(row.spec.id);
+        if (row.spec.spinId != 0)
+            ids.push_back(row.spec.spinId);
+        for (const RadioButtonSpec& button : row.spec.buttons)
+            ids.push_back(button.id);
+    }
+    // The labels the help map sends to their controls.
+    for (const int label : {1356, 1357, 1358, 1364, 1365, 1366, 1367, 1368, 1369, 1371, 1372,
+                            1373, 1374, 1377})
+        ids.push_back(label);
+    for (const int id : ids) {
+        const ContextHelpAnswer answer = ResolveContextHelp(map, id);
+        QVERIFY2(answer.kind == ContextHelpAnswer::Kind::Popup, qPrintable(QString::number(id)));
+        const auto text = texts.find(answer.context);
+        QVERIFY2(text != texts.end() && !text->second.empty(), qPrintable(QString::number(id)));
+        QVERIFY2(!QString::fromStdString(text->second).contains("not built yet"),
+                 qPrintable(QString::number(id)));
+    }
 }
 
 QTEST_MAIN(ConfigTabTest)
