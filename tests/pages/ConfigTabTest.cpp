@@ -146,7 +146,7 @@ void ConfigTabTest::ChecksRefuseWithMessageAndFocus_data() {
     QTest::newRow("user x") << kUserPassword << "12x" << kPasswordCharactersMessage
                             << kUserPassword;
     QTest::newRow("call sign lower case")
-        << kCallSign << "kab" << kCallSignCharactersMessage << kCallSign;
+        << kCallSign << "kab" << kCallSignCharactersText << kCallSign;
 }
 
 void ConfigTabTest::ChecksRefuseWithMessageAndFocus() {
