@@ -29,14 +29,14 @@ constexpr const char* kTimeSetStatus = "OVRIN time set";
 DeviceLinkOptions CMainSheet::LinkOptions() const {
     DeviceLinkOptions options;
     // A batch run must end by itself, whether or not anyone watches its dialog.
-    options.userCanCancel = !mBatch;
+    options.userCanCancel = !mOptions.mBatch;
     return options;
 }
 
 bool CMainSheet::RunTransferDialog(TransferMode mode, const std::string& path) {
     DropMainPort();
     CTransferDialog dialog(mDocument, this);
-    dialog.Setup(mode, LinkPortNumber(), LinkBaud(), mSilent, path, LinkOptions());
+    dialog.Setup(mode, LinkPortNumber(), LinkBaud(), mOptions.mSilent, path, LinkOptions());
     SetWhatsThisTexts(&dialog);
     return dialog.RunModal() == QDialog::Accepted;
 }
@@ -78,8 +78,8 @@ bool CMainSheet::OnGetSettings() {
         return false;
     if (!SaveFirstIfChanged())
         return false;
-    std::string target = mGetTarget;
-    if (!mGetSettings) {
+    std::string target = mOptions.mGetTarget;
+    if (!mOptions.mGetSettings) {
         const QString chosen = FileDialogs().GetFileName(this, SettingsGetTargetRequest());
         if (chosen.isEmpty())
             return false;
@@ -114,7 +114,7 @@ bool CMainSheet::OnPutSettings() {
 }
 
 bool CMainSheet::OnReboot() {
-    if (!mSilent && ShowMessage("Reboot Confirm", "Ok to Reboot OVRIN?  Click YES to reboot",
+    if (!mOptions.mSilent && ShowMessage("Reboot Confirm", "Ok to Reboot OVRIN?  Click YES to reboot",
                                 MsgIcon::None, MsgButtons::YesNo) != MsgAnswer::Yes)
         return false;
     // When the port does not open, nothing is sent; a batch run then ends with failure,
@@ -128,8 +128,8 @@ bool CMainSheet::OnReboot() {
 bool CMainSheet::OnSetTime() {
     auto* dialog = new CTransferDialog(mDocument, this);
     DropMainPort();
-    dialog->Setup(TransferMode::SetTime, LinkPortNumber(), LinkBaud(), mSilent, {}, LinkOptions());
-    if (mSilent && mSendTime) {
+    dialog->Setup(TransferMode::SetTime, LinkPortNumber(), LinkBaud(), mOptions.mSilent, {}, LinkOptions());
+    if (mOptions.mSilent && mOptions.mSendTime) {
         // Never shown; its end closes this window, which ends the program.
         connect(
             dialog, &CTransferDialog::SilentTransferEnded, this,
@@ -169,9 +169,9 @@ void CMainSheet::OnDirectSettings() {
 }
 
 bool CMainSheet::RunCommandLineAction() {
-    if (mSendTime)
+    if (mOptions.mSendTime)
         return OnSetTime();
-    if (mReboot) {
+    if (mOptions.mReboot) {
         if (!OnReboot())
             return false;
         // Let the request leave the line before the port closes with the program.
@@ -180,9 +180,9 @@ bool CMainSheet::RunCommandLineAction() {
         wait.exec();
         return true;
     }
-    if (mPutSettings)
+    if (mOptions.mPutSettings)
         return OnPutSettings();
-    if (mGetSettings)
+    if (mOptions.mGetSettings)
         return OnGetSettings();
     return false;
 }

@@ -121,7 +121,7 @@ bool CMainSheet::OpenSettingsFile(const std::string* path, bool isNew, bool skip
         return false;
     mDocument.ReferenceImage() = mDocument.CurrentImage();
     ImageToPages();
-    Page(mActivePage)->RefreshFromMembers();
+    Page(ActivePageIndex())->RefreshFromMembers();
     // New Locations, New Events, Outgoing Header, Incoming Filter, Local Area.
     for (const int index : {14, 13, 11, 10, 12}) {
         CSettingsPage* page = Page(index);

@@ -1,7 +1,5 @@
 #include "app/MainSheet.h"
 
-#include "widgets/AppIcon.h"
-#include "widgets/FileDialogs.h"
 #include "app/StoredSettings.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/HelpWindow.h"
@@ -13,33 +11,27 @@
 #include "pages/PageRegistry.h"
 #include "pages/SettingsPage.h"
 #include "refdata/LocationCatalog.h"
+#include "widgets/AppIcon.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/PageStack.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSessionManager>
-#include <QShortcut>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QWhatsThis>
 
 namespace quentaro {
-
-namespace {
-
-
-} // namespace
 
 QString CommandHint(int commandId) {
     switch (commandId) {
@@ -123,47 +115,20 @@ CMainSheet::CMainSheet(QWidget* parent, std::span<const PageRegistration> pages)
 CMainSheet::~CMainSheet() {
     DropMainPort();
     qApp->removeEventFilter(this);
+    // The pages first, while the members, the document and the catalogs they work on and
+    // the window they report to are all still there.
+    mPageStack->DeletePages();
     if (ActiveDocument() == &mDocument)
         SetActiveDocument(nullptr);
     FreeCatalogs();
 }
 
 void CMainSheet::BuildPages() {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(0);
-    mTabBar = new QTabBar(central);
-    mTabBar->setObjectName(QStringLiteral("pageTabs"));
-    mTabBar->setExpanding(false);
-    mTabBar->setUsesScrollButtons(true);
-    mTabBar->setDrawBase(false);
-    SetControlId(mTabBar, kTabControlId);
-    mStack = new QStackedWidget(central);
-    mStack->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(mTabBar);
-    layout->addWidget(mStack, 1);
-    setCentralWidget(central);
-
-    for (int i = 0; i < PageCount(); ++i) {
-        CSettingsPage* page = CreatePage(mRegistry, i, mMembers, this, mStack);
-        mPages.push_back(page);
-        mTabBar->addTab(page->Caption());
-        mStack->addWidget(page);
-    }
-    connect(mTabBar, &QTabBar::currentChanged, this, &CMainSheet::OnTabBarChanged);
-
-    // Ctrl+Tab and Ctrl+Page Down step forward, with Shift or Page Up back.
-    const auto step = [this](const QKeySequence& keys, int direction) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this, direction] { StepPage(direction); });
-    };
-    step(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
-    step(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
-    step(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
-    step(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
-    step(QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1);
-    step(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+    mPageStack = new CPageStack(this);
+    setCentralWidget(mPageStack);
+    for (int i = 0; i < PageCount(); ++i)
+        mPageStack->AddPage(CreatePage(mRegistry, i, mMembers, this, mPageStack->PageParent()));
+    connect(mPageStack, &CPageStack::PageActivated, this, &CMainSheet::SetStatusReady);
 }
 
 void CMainSheet::BuildActions() {
@@ -313,19 +278,10 @@ QAction* CMainSheet::Action(int commandId) const {
 }
 
 void CMainSheet::ApplyStartupOptions(const StartupOptions& options) {
+    mOptions = options;
     mFileName = options.mFileName;
     mSaveTarget = options.mSaveTarget;
     mDefaultFile = options.mDefaultFile;
-    mGetTarget = options.mGetTarget;
-    mAskForFile = options.mAskForFile;
-    mReboot = options.mReboot;
-    mSendTime = options.mSendTime;
-    mGetSettings = options.mGetSettings;
-    mPutSettings = options.mPutSettings;
-    mSilent = options.mSilent;
-    mBatch = options.mBatch;
-    mComPort = options.mComPort;
-    mBaud = options.mBaud;
 }
 
 bool CMainSheet::Startup() {
@@ -336,11 +292,11 @@ bool CMainSheet::Startup() {
 
     if (!OpenStartupFile())
         return false;
-    if (mSendTime) {
+    if (mOptions.mSendTime) {
         // Setting the clock runs before anything else of the window is set up. A silent
         // run goes on in the event loop until its invisible transfer has ended; otherwise
         // the transfer dialog runs here and its end ends the program.
-        if (mSilent) {
+        if (mOptions.mSilent) {
             RunCommandLineAction();
             return true;
         }
@@ -348,26 +304,26 @@ bool CMainSheet::Startup() {
         return false;
     }
 
-    SetHelpPaths();
+    mContextHelp.LoadHelpFiles(HelpDirectory());
     SetWhatsThisTexts();
     UpdateTitle();
     SetStatusReady();
-    if (!mAskForFile) {
+    if (!mOptions.mAskForFile) {
         mRememberPosition = true;
         mDirectMenu->menuAction()->setEnabled(true);
     }
     // A batch run shows no page, so no page reads anything back (or pads a call sign).
-    if (mBatch) {
-        mTabBar->setCurrentIndex(mActivePage);
+    if (mOptions.mBatch) {
+        TabBar()->setCurrentIndex(ActivePageIndex());
     } else {
-        ActivatePage(mActivePage);
+        mPageStack->ActivatePage(ActivePageIndex());
     }
     if (mRememberPosition)
         RestoreWindowPosition(this);
-    if (!mBatch)
+    if (!mOptions.mBatch)
         show();
 
-    if (mReboot || mPutSettings || mGetSettings) {
+    if (mOptions.mReboot || mOptions.mPutSettings || mOptions.mGetSettings) {
         EndSheet(RunCommandLineAction() ? 0 : 1);
         return false;
     }
@@ -377,7 +333,7 @@ bool CMainSheet::Startup() {
 bool CMainSheet::OpenStartupFile() {
     if (mDefaultFile.empty())
         mDefaultFile = DataDirectory() + "6/61dflt.qsf";
-    if (mAskForFile) {
+    if (mOptions.mAskForFile) {
         const QString chosen =
             FileDialogs().GetFileName(this, SettingsOpenRequest(QString::fromStdString(mFileName)));
         if (chosen.isEmpty()) {
@@ -413,39 +369,13 @@ bool CMainSheet::OpenStartupFile() {
     return true;
 }
 
-void CMainSheet::SetHelpPaths() {
-    const std::string directory = HelpDirectory();
-    mHelpFile = directory + "quentaro.qhc";
-    mPopupHelpFile = directory + "pophelp.txt";
-    QFile popups(QString::fromStdString(mPopupHelpFile));
-    if (popups.open(QIODevice::ReadOnly))
-        mPopupTexts = ParsePopupTexts(popups.readAll().toStdString());
-}
-
-QString CMainSheet::PopupText(int context) const {
-    const auto found = mPopupTexts.find(context);
-    if (found == mPopupTexts.end() || found->second.empty())
-        return QString::fromLatin1(kNoPopupText);
-    return QString::fromStdString(found->second);
-}
-
 void CMainSheet::SetWhatsThisTexts() {
     SetWhatsThisTexts(this);
-    for (int i = 0; i < PageCount(); ++i)
-        mTabBar->setTabWhatsThis(i, PopupText(kTabHelpBase + i));
+    mContextHelp.SetTabWhatsThis(TabBar());
 }
 
 void CMainSheet::SetWhatsThisTexts(QWidget* root) {
-    // Every control with an entry in the map carries its popup text, so Shift+F1 on a
-    // focused control (or the dialog's own What's This) shows it as well.
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        const int id = ControlIdOf(widget);
-        if (id == 0 || id == kTabControlId)
-            continue;
-        const ContextHelpAnswer answer = ResolveContextHelp(mHelpIdMap, id);
-        if (answer.kind == ContextHelpAnswer::Kind::Popup)
-            widget->setWhatsThis(PopupText(answer.context));
-    }
+    mContextHelp.SetWhatsThisTexts(root);
 }
 
 void CMainSheet::UpdateTitle() {
@@ -485,41 +415,24 @@ void CMainSheet::ReloadListPages() {
 
 // ---- pages and tabs
 
-void CMainSheet::ActivatePage(int index) {
-    mSwitchingTabs = true;
-    mTabBar->setCurrentIndex(index);
-    mSwitchingTabs = false;
-    mActivePage = index;
-    Page(index)->OnSetActive();
-    mStack->setCurrentIndex(index);
-    SetStatusReady();
+CSettingsPage* CMainSheet::Page(int index) const {
+    return mPageStack->Page(index);
 }
 
-void CMainSheet::OnTabBarChanged(int index) {
-    if (mSwitchingTabs || index == mActivePage || index < 0)
-        return;
-    // Put the tab strip back first: the other page is shown only once the active one agreed.
-    mSwitchingTabs = true;
-    mTabBar->setCurrentIndex(mActivePage);
-    mSwitchingTabs = false;
-    if (!Page(mActivePage)->OnKillActive())
-        return;
-    ActivatePage(index);
+int CMainSheet::ActivePageIndex() const {
+    return mPageStack->ActivePageIndex();
+}
+
+QTabBar* CMainSheet::TabBar() const {
+    return mPageStack->TabBar();
 }
 
 bool CMainSheet::SetActivePage(int index) {
-    if (index < 0 || index >= PageCount())
-        return false;
-    mTabBar->setCurrentIndex(index);
-    return mActivePage == index;
-}
-
-void CMainSheet::StepPage(int step) {
-    SetActivePage((mActivePage + step + PageCount()) % PageCount());
+    return mPageStack->SetActivePage(index);
 }
 
 bool CMainSheet::ApplyPages() {
-    return Page(mActivePage)->OnKillActive();
+    return mPageStack->ApplyActivePage();
 }
 
 // ---- status bar
@@ -567,45 +480,20 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event) {
 // ---- context help
 
 bool CMainSheet::ShowContextHelp(QWidget* control, const QPoint& globalPos) {
-    QWidget* owner = nullptr;
-    const int id = NearestControlId(control, &owner);
-    mLastContextHelp = {};
-    if (id == 0)
-        return false;
-    int tabIndex = -1;
-    if (id == kTabControlId)
-        tabIndex = mTabBar->tabAt(mTabBar->mapFromGlobal(globalPos));
-    mLastContextHelp = ResolveContextHelp(mHelpIdMap, id, tabIndex);
-    switch (mLastContextHelp.kind) {
-    case ContextHelpAnswer::Kind::Topic:
-        ShowHelpTopic(QString::fromStdString(mLastContextHelp.topic));
-        return true;
-    case ContextHelpAnswer::Kind::Popup:
-        QWhatsThis::showText(globalPos, PopupText(mLastContextHelp.context), owner);
-        return true;
-    case ContextHelpAnswer::Kind::None:
-        break;
-    }
-    return false;
-}
-
-CHelpWindow* CMainSheet::EnsureHelpWindow() {
-    if (mHelpWindow == nullptr)
-        mHelpWindow = new CHelpWindow(QString::fromStdString(mHelpFile), this);
-    return mHelpWindow;
+    return mContextHelp.ShowContextHelp(control, globalPos);
 }
 
 void CMainSheet::OnHelpContents() {
-    EnsureHelpWindow()->ShowContents();
+    mContextHelp.ShowContents();
 }
 void CMainSheet::OnHelpIndex() {
-    EnsureHelpWindow()->ShowIndex();
+    mContextHelp.ShowIndex();
 }
 void CMainSheet::OnHelpSearch() {
-    EnsureHelpWindow()->ShowSearch();
+    mContextHelp.ShowSearch();
 }
 void CMainSheet::ShowHelpTopic(const QString& topicFile) {
-    EnsureHelpWindow()->ShowTopic(topicFile);
+    mContextHelp.ShowTopic(topicFile);
 }
 
 void CMainSheet::OnAbout() {
@@ -663,7 +551,7 @@ void CMainSheet::closeEvent(QCloseEvent* event) {
         }
     }
     // A close request: ends the window without further questions.
-    if (!(mSilent && mSendTime) && mRememberPosition)
+    if (!(mOptions.mSilent && mOptions.mSendTime) && mRememberPosition)
         SaveWindowPosition(this);
     mEnded = true;
     event->accept();

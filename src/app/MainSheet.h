@@ -1,19 +1,20 @@
 // The editor's one window: fifteen pages that edit the open settings file, with a menu bar,
 // a toolbar and a status bar. It owns the open document (current and reference image), the
 // page members, the file names and the start-up options, runs the start-up sequence and the
-// file commands, answers help requests and decides how the window may close.
+// file commands and decides how the window may close. The pages under their tab strip are a
+// CPageStack; help on controls is a CContextHelp.
 #pragma once
 
-#include "widgets/HelpIdMap.h"
 #include "app/SettingsCommandLine.h"
 #include "dialogs/HelpWindow.h"
 #include "model/PageMembers.h"
 #include "model/SettingsImage.h"
 #include "pages/PageHost.h"
 #include "pages/PageRegistry.h"
+#include "widgets/ContextHelp.h"
+#include "widgets/HelpIdMap.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -25,12 +26,12 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QStackedWidget;
 class QTabBar;
 class QToolBar;
 
 namespace quentaro {
 
+class CPageStack;
 class CSettingsPage;
 class SerialPort;
 struct DeviceLinkOptions;
@@ -81,8 +82,10 @@ public:
                         std::span<const PageRegistration> pages = EditorPages());
     ~CMainSheet() override;
 
-    // Copies the command line's options into the window (before Startup).
+    // Takes the command line's options (before Startup); the file names among them become
+    // the open document's names.
     void ApplyStartupOptions(const StartupOptions& options);
+    const StartupOptions& Options() const { return mOptions; }
     // The start-up sequence. True when the window is open and the program should run its
     // event loop; false when it has already ended (a start-up failure, or a command-line
     // action that ran), with the program's exit status in ExitStatus().
@@ -99,9 +102,9 @@ public:
     // Answers a help request on a control (its id found on it or its parents); true when
     // something was shown. The last answer is kept for LastContextHelp().
     bool ShowContextHelp(QWidget* control, const QPoint& globalPos) override;
-    const ContextHelpAnswer& LastContextHelp() const { return mLastContextHelp; }
-    HelpIdMap& HelpMap() { return mHelpIdMap; }
-    QString PopupText(int context) const;
+    const ContextHelpAnswer& LastContextHelp() const { return mContextHelp.LastAnswer(); }
+    HelpIdMap& HelpMap() { return mContextHelp.Map(); }
+    QString PopupText(int context) const { return mContextHelp.PopupText(context); }
     // Gives the controls of a window (a dialog of this window) their popup help texts.
     void SetWhatsThisTexts(QWidget* root);
     void ReloadListPages() override;
@@ -143,7 +146,7 @@ public:
     // The port and speed of the Direct commands: the command line's when given, else the
     // stored ones.
     int LinkPortNumber() const { return mComPort != -1 ? mComPort : mStoredPort; }
-    int LinkBaud() const { return mBaud != -1 ? mBaud : mStoredBaud; }
+    int LinkBaud() const { return mOptions.mBaud != -1 ? mOptions.mBaud : mStoredBaud; }
     // The main window's own serial port (the reboot's).
     bool OpenMainPort();
     bool EnsureMainPort();
@@ -162,46 +165,44 @@ public:
     void ShowHelpTopic(const QString& topicFile);
 
     // Pages and parts, for the pages' owner and for tests.
-    CSettingsPage* Page(int index) const { return mPages.at(static_cast<std::size_t>(index)); }
+    CSettingsPage* Page(int index) const;
     int PageCount() const { return static_cast<int>(mRegistry.size()); }
     // The index of the page with this caption, -1 when there is none.
     int PageIndexOf(std::string_view caption) const { return PageIndex(mRegistry, caption); }
-    int ActivePageIndex() const { return mActivePage; }
+    int ActivePageIndex() const;
     // Switches as a tab click does: only when the active page agrees.
     bool SetActivePage(int index);
-    QTabBar* TabBar() const { return mTabBar; }
+    QTabBar* TabBar() const;
     QAction* Action(int commandId) const;
     QMenu* DirectMenu() const { return mDirectMenu; }
     SettingsDocument& Document() { return mDocument; }
     PageMembers& Members() { return mMembers; }
     std::uint8_t ConfigVersion() const { return mDocument.mConfigVersion; }
     // The help window, once something opened it.
-    CHelpWindow* HelpWindow() const { return mHelpWindow; }
+    CHelpWindow* HelpWindow() const { return mContextHelp.HelpWindow(); }
 
     // Copies between the current image and the page members.
     void ImageToPages();
     void PagesToImage();
 
-    // The open document and the start-up options.
+private:
+    // The command line's options as given (the file names in it seed the document's).
+    StartupOptions mOptions;
+
+public:
+    // The open document's names: shown, saved to, opened by New.
     std::string mFileName;
     std::string mSaveTarget;
     std::string mDefaultFile;
-    std::string mGetTarget;
-    bool mAskForFile = false;
-    bool mRememberPosition = false;
-    bool mReboot = false;
-    bool mSendTime = false;
-    bool mGetSettings = false;
-    bool mPutSettings = false;
-    bool mSilent = false;
-    bool mBatch = false;
     bool mUntitled = true;
-    std::int32_t mComPort = -1;
-    std::int32_t mBaud = -1;
+    // The window position is restored at start-up and stored on close (not with -a).
+    bool mRememberPosition = false;
+    // The port of this run, -1 when the stored one applies: the command line's -c, which the
+    // window's owner may still change.
+    std::int32_t& mComPort = mOptions.mComPort;
+    // The serial settings stored between runs.
     std::int32_t mStoredBaud = 9600;
     std::int32_t mStoredPort = 1;
-    std::string mHelpFile;      // the compiled help collection
-    std::string mPopupHelpFile; // the popup texts
 
 signals:
     // The window has ended, for whatever reason: the program ends with ExitStatus().
@@ -218,11 +219,7 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
-    void SetHelpPaths();
     void SetWhatsThisTexts();
-    void OnTabBarChanged(int index);
-    void ActivatePage(int index);
-    void StepPage(int step);
     void UpdateTitle();
     // Ends the window without further questions (the sheet's OK or Cancel).
     void EndSheet(int exitStatus);
@@ -232,29 +229,23 @@ private:
     bool RunTransferDialog(TransferMode mode, const std::string& path);
     DeviceLinkOptions LinkOptions() const;
     void OnCommitDataRequest();
-    CHelpWindow* EnsureHelpWindow();
 
     SettingsDocument mDocument;
     PageMembers mMembers;
     std::span<const PageRegistration> mRegistry;
-    std::vector<CSettingsPage*> mPages;
-    QTabBar* mTabBar = nullptr;
-    QStackedWidget* mStack = nullptr;
+    // The pages refer to mMembers and reach the window as its PageHost: the destructor
+    // deletes them before anything else goes.
+    CPageStack* mPageStack = nullptr;
     QLabel* mStatusLabel = nullptr;
     QMenu* mDirectMenu = nullptr;
     QToolBar* mToolBar = nullptr;
     std::map<int, QAction*> mActions;
-    int mActivePage = 0;
-    bool mSwitchingTabs = false;
     bool mEnded = false;
     bool mSessionEnding = false;
     bool mClosingByRequest = false;
     SettingsImage mSessionImage{}; // the image when the user agreed to end the session
     int mExitStatus = 0;
-    HelpIdMap mHelpIdMap;
-    std::map<int, std::string> mPopupTexts;
-    ContextHelpAnswer mLastContextHelp;
-    QPointer<CHelpWindow> mHelpWindow;
+    CContextHelp mContextHelp{this};
     std::unique_ptr<SerialPort> mMainPort;
 };
 

@@ -1,0 +1,102 @@
+#include "widgets/PageStack.h"
+
+#include "pages/ControlIds.h"
+#include "pages/SettingsPage.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace quentaro {
+
+CPageStack::CPageStack(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(0);
+    mTabBar = new QTabBar(this);
+    mTabBar->setObjectName(QStringLiteral("pageTabs"));
+    mTabBar->setExpanding(false);
+    mTabBar->setUsesScrollButtons(true);
+    mTabBar->setDrawBase(false);
+    SetControlId(mTabBar, kTabControlId);
+    mStack = new QStackedWidget(this);
+    mStack->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(mTabBar);
+    layout->addWidget(mStack, 1);
+    connect(mTabBar, &QTabBar::currentChanged, this, &CPageStack::OnTabBarChanged);
+
+    // Ctrl+Tab and Ctrl+Page Down step forward, with Shift or Page Up back.
+    const auto step = [this](const QKeySequence& keys, int direction) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, direction] { StepPage(direction); });
+    };
+    step(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    step(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    step(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    step(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
+    step(QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1);
+    step(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+}
+
+CPageStack::~CPageStack() {
+    // Whatever the strip does while it goes, no page is asked any more.
+    disconnect(mTabBar, nullptr, this, nullptr);
+}
+
+QWidget* CPageStack::PageParent() const {
+    return mStack;
+}
+
+void CPageStack::AddPage(CSettingsPage* page) {
+    mPages.push_back(page);
+    mTabBar->addTab(page->Caption());
+    mStack->addWidget(page);
+}
+
+void CPageStack::DeletePages() {
+    disconnect(mTabBar, nullptr, this, nullptr);
+    for (CSettingsPage* page : mPages)
+        delete page;
+    mPages.clear();
+}
+
+void CPageStack::ActivatePage(int index) {
+    mSwitchingTabs = true;
+    mTabBar->setCurrentIndex(index);
+    mSwitchingTabs = false;
+    mActivePage = index;
+    Page(index)->OnSetActive();
+    mStack->setCurrentIndex(index);
+    emit PageActivated(index);
+}
+
+void CPageStack::OnTabBarChanged(int index) {
+    if (mSwitchingTabs || index == mActivePage || index < 0)
+        return;
+    // Put the tab strip back first: the other page is shown only once the active one agreed.
+    mSwitchingTabs = true;
+    mTabBar->setCurrentIndex(mActivePage);
+    mSwitchingTabs = false;
+    if (!Page(mActivePage)->OnKillActive())
+        return;
+    ActivatePage(index);
+}
+
+bool CPageStack::SetActivePage(int index) {
+    if (index < 0 || index >= PageCount())
+        return false;
+    mTabBar->setCurrentIndex(index);
+    return mActivePage == index;
+}
+
+void CPageStack::StepPage(int step) {
+    SetActivePage((mActivePage + step + PageCount()) % PageCount());
+}
+
+bool CPageStack::ApplyActivePage() {
+    return Page(mActivePage)->OnKillActive();
+}
+
+} // namespace quentaro
