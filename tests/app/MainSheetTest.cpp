@@ -1,8 +1,10 @@
 // The main window: start-up variants, pages and tabs, menus and hint texts, the ways of
-// closing, and context help.
+// closing, and context help. The tests of tab changes, refusals and applying run on test
+// pages (TestPage.h), which refuse on demand and count the window's calls.
 #include "app/MainSheet.h"
 
 #include "GuiTestSupport.h"
+#include "TestPage.h"
 #include "app/StoredSettings.h"
 #include "dialogs/HelpWindow.h"
 #include "pages/ControlIds.h"
@@ -15,7 +17,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
-#include <QSlider>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTabBar>
@@ -29,6 +30,8 @@ using namespace quentaro::test;
 namespace {
 
 constexpr int kLevelsTab = 3;
+// The test page captioned "Levels": its field is the speaker level.
+constexpr int kEditTab = 3;
 
 QString Title(const std::string& name, const char* version) {
     return QString::fromStdString(name) + " - OVRIN Settings " + version;
@@ -56,8 +59,12 @@ private slots:
     void StartWithoutLocationDataEnds();
 
     void PagesInTabOrder();
+    void RefusedTabChangeStaysOnPage_data();
     void RefusedTabChangeStaysOnPage();
     void TabChangeShowsReadyAndRefreshesPage();
+    void ApplyAsksOnlyTheActivePage();
+    void ListPagesReloadInOrder();
+    void PagesGoBeforeTheWindow();
     void MenusCarryTextsHintsAndStates();
     void HintTextsInStatusBar();
 
@@ -74,10 +81,21 @@ private slots:
     void ContextHelpOnHeaderKeyOpensTopic();
 
 private:
-    CLevelTab* Levels() { return static_cast<CLevelTab*>(mSheet->Page(kLevelsTab)); }
+    CTestPage* TestPage(int index) { return static_cast<CTestPage*>(mSheet->Page(index)); }
+    // A main window started on the test pages.
+    void StartOnTestPages(StartupOptions options = {}) {
+        if (options.mDefaultFile.empty())
+            options.mDefaultFile = mFix->defaultFile;
+        mSheet.reset();
+        mSheet = std::make_unique<CMainSheet>(nullptr, TestPages());
+        mSheet->ApplyStartupOptions(options);
+        QVERIFY(mSheet->Startup());
+        CTestPage::Log().clear();
+    }
+    // Types into the test page's field (the speaker level); the page stays active.
     void TypeSpeaker(const QString& text) {
-        QVERIFY(mSheet->SetActivePage(kLevelsTab));
-        Levels()->Field(0)->setText(text);
+        QVERIFY(mSheet->SetActivePage(kEditTab));
+        TestPage(kEditTab)->Field()->setText(text);
     }
 
     std::unique_ptr<SheetFixture> mFix;
@@ -302,54 +320,153 @@ void MainSheetTest::PagesInTabOrder() {
     }
 }
 
+void MainSheetTest::RefusedTabChangeStaysOnPage_data() {
+    // Each way of changing tabs, from the page with the edit, and the page it leads to.
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("target");
+    QTest::newRow("click on a tab") << "click" << 5;
+    QTest::newRow("arrow key on the strip") << "right" << kEditTab + 1;
+    QTest::newRow("ctrl+tab") << "ctrl+tab" << kEditTab + 1;
+    QTest::newRow("ctrl+page down") << "ctrl+pgdown" << kEditTab + 1;
+    QTest::newRow("ctrl+shift+tab") << "ctrl+shift+tab" << kEditTab - 1;
+    QTest::newRow("ctrl+page up") << "ctrl+pgup" << kEditTab - 1;
+    QTest::newRow("wheel over the strip") << "wheel" << kEditTab + 1;
+    QTest::newRow("from code") << "code" << 9;
+}
+
 void MainSheetTest::RefusedTabChangeStaysOnPage() {
-    mSheet = StartSheet({}, mFix->defaultFile);
+    QFETCH(QString, way);
+    QFETCH(int, target);
+    StartOnTestPages();
+    mSheet->resize(1400, 700); // every tab in sight, no scroll buttons
     mSheet->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(mSheet.get()));
     TypeSpeaker("");
+    CTestPage* page = TestPage(kEditTab);
+    CTestPage::Log().clear();
     auto* stack = mSheet->findChild<QStackedWidget*>();
+    QTabBar* tabs = mSheet->TabBar();
+    bool switched = false; // SetActivePage's answer
+    const auto change = [&] {
+        if (way == "click") {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(target).center());
+        } else if (way == "right") {
+            tabs->setFocus();
+            QTest::keyClick(tabs, Qt::Key_Right);
+        } else if (way == "ctrl+tab") {
+            QTest::keyClick(mSheet.get(), Qt::Key_Tab, Qt::ControlModifier);
+        } else if (way == "ctrl+pgdown") {
+            QTest::keyClick(mSheet.get(), Qt::Key_PageDown, Qt::ControlModifier);
+        } else if (way == "ctrl+shift+tab") {
+            QTest::keyClick(mSheet.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (way == "ctrl+pgup") {
+            QTest::keyClick(mSheet.get(), Qt::Key_PageUp, Qt::ControlModifier);
+        } else if (way == "wheel") {
+            QWheelEvent wheel(QPointF(5, 5), tabs->mapToGlobal(QPointF(5, 5)), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(tabs, &wheel);
+        } else {
+            switched = mSheet->SetActivePage(target);
+        }
+    };
 
-    // A click (or the arrow keys) on the tab strip.
-    mSheet->TabBar()->setCurrentIndex(5);
-    QCOMPARE(mSheet->ActivePageIndex(), kLevelsTab);
-    QCOMPARE(mSheet->TabBar()->currentIndex(), kLevelsTab);
-    QCOMPARE(stack->currentWidget(), mSheet->Page(kLevelsTab));
+    // The empty field fails the page's check: the page stays, strip and stack with it, and
+    // the page it would have led to is not shown.
+    change();
+    QCOMPARE(mSheet->ActivePageIndex(), kEditTab);
+    QCOMPARE(tabs->currentIndex(), kEditTab);
+    QCOMPARE(stack->currentWidget(), mSheet->Page(kEditTab));
     QCOMPARE(mFix->prompt->Texts(), QStringList{"Please enter an integer."});
     QCOMPARE(mFix->prompt->messages.front().caption, std::string("quentaro"));
+    QCOMPARE(CTestPage::Log(), QStringList{"Levels: kill active"});
+    QVERIFY(!switched);
 
-    // Ctrl+Tab.
-    QTest::keyClick(mSheet.get(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(mSheet->ActivePageIndex(), kLevelsTab);
-    QCOMPARE(mFix->prompt->messages.size(), std::size_t{2});
+    // A page may refuse for reasons of its own: the same.
+    page->Field()->setText("12");
+    page->Refuse("Not now.");
+    change();
+    QCOMPARE(mSheet->ActivePageIndex(), kEditTab);
+    QCOMPARE(stack->currentWidget(), mSheet->Page(kEditTab));
+    QCOMPARE(mFix->prompt->Texts().back(), QStringLiteral("Not now."));
+    QCOMPARE(TestPage(target)->Count().setActive, 0);
+    QVERIFY(!switched);
 
-    // The wheel over the tab strip.
-    QWheelEvent wheel(QPointF(5, 5), mSheet->TabBar()->mapToGlobal(QPointF(5, 5)), QPoint(),
-                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(mSheet->TabBar(), &wheel);
-    QCOMPARE(mSheet->ActivePageIndex(), kLevelsTab);
-    QCOMPARE(stack->currentWidget(), mSheet->Page(kLevelsTab));
-    QCOMPARE(mFix->prompt->messages.size(), std::size_t{3});
-
-    // Once the field holds a number, the same ways go through.
-    Levels()->Field(0)->setText("12");
-    QTest::keyClick(mSheet.get(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(mSheet->ActivePageIndex(), kLevelsTab + 1);
-    QCOMPARE(stack->currentWidget(), mSheet->Page(kLevelsTab + 1));
+    // Once the page agrees, the same way goes through: the page is asked once more, then
+    // the other one is shown with the status bar back at "Ready".
+    page->Refuse({});
+    mSheet->SetStatusText("busy");
+    change();
+    QCOMPARE(mSheet->ActivePageIndex(), target);
+    QCOMPARE(tabs->currentIndex(), target);
+    QCOMPARE(stack->currentWidget(), mSheet->Page(target));
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("Ready"));
+    QCOMPARE(switched, way == "code");
+    QCOMPARE(page->Count().killActive, 3);
+    QCOMPARE(CTestPage::Log().mid(2),
+             QStringList({"Levels: kill active",
+                          mSheet->Page(target)->Caption() + ": set active"}));
     QCOMPARE(mSheet->Members().mLevels.mLevel[0], 12);
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{2});
 }
 
 void MainSheetTest::TabChangeShowsReadyAndRefreshesPage() {
-    mSheet = StartSheet({}, mFix->defaultFile);
+    StartOnTestPages();
     mSheet->SetStatusText("something else");
-    QVERIFY(mSheet->SetActivePage(kLevelsTab));
+    QVERIFY(mSheet->SetActivePage(kEditTab));
     QCOMPARE(mSheet->StatusText(), QStringLiteral("Ready"));
-    QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("30"));
+    QCOMPARE(TestPage(kEditTab)->Field()->text(), QStringLiteral("30"));
     QVERIFY(mSheet->SetActivePage(0));
     // A page shown again shows its members as they are now.
     mSheet->Members().mLevels.mLevel[0] = 9;
-    QVERIFY(mSheet->SetActivePage(kLevelsTab));
-    QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("9"));
-    QCOMPARE(Levels()->Slider(0)->value(), 9);
+    QVERIFY(mSheet->SetActivePage(kEditTab));
+    QCOMPARE(TestPage(kEditTab)->Field()->text(), QStringLiteral("9"));
+    QCOMPARE(TestPage(kEditTab)->Count().setActive, 2);
+}
+
+void MainSheetTest::ApplyAsksOnlyTheActivePage() {
+    StartOnTestPages();
+    TypeSpeaker("17");
+    CTestPage::Log().clear();
+    QVERIFY(mSheet->ApplyPages());
+    QCOMPARE(CTestPage::Log(), QStringList{"Levels: kill active"});
+    QCOMPARE(mSheet->Members().mLevels.mLevel[0], 17);
+    QVERIFY(mSheet->IsModified());
+
+    // A refusing page stops Save As, Show/Print and the Direct commands before they ask
+    // anything; its own message is the only one.
+    TestPage(kEditTab)->Refuse("Not now.");
+    QVERIFY(!mSheet->ApplyPages());
+    mSheet->Action(command::kFileSaveAs)->trigger();
+    mSheet->Action(command::kShowPrint)->trigger();
+    QVERIFY(!mSheet->OnPutSettings());
+    QCOMPARE(mFix->prompt->Texts(), QStringList({"Not now.", "Not now.", "Not now.", "Not now."}));
+    QVERIFY(mFix->dialogs->requests.empty());
+    QCOMPARE(mSheet->ActivePageIndex(), kEditTab);
+}
+
+void MainSheetTest::ListPagesReloadInOrder() {
+    StartOnTestPages();
+    // Only list pages whose controls exist reload: none has been shown yet.
+    mSheet->ReloadListPages();
+    QVERIFY(CTestPage::Log().isEmpty());
+    for (const char* caption : {"Local Area", "Incoming Filter", "Outgoing Header", "Config"})
+        QVERIFY(mSheet->SetActivePage(mSheet->PageIndexOf(caption)));
+    CTestPage::Log().clear();
+    mSheet->ReloadListPages();
+    QCOMPARE(CTestPage::Log(), QStringList({"Outgoing Header: reload list",
+                                            "Incoming Filter: reload list",
+                                            "Local Area: reload list"}));
+}
+
+void MainSheetTest::PagesGoBeforeTheWindow() {
+    // The pages refer to the window's members and report to it: they are destroyed while
+    // the window is still whole, not by the base-class destructors after its members went.
+    StartOnTestPages();
+    CTestPage::WindowClassAtDestruction().clear();
+    mSheet.reset();
+    QCOMPARE(CTestPage::WindowClassAtDestruction(),
+             QByteArray(CMainSheet::staticMetaObject.className()));
 }
 
 void MainSheetTest::MenusCarryTextsHintsAndStates() {
@@ -455,7 +572,7 @@ void MainSheetTest::ExitWithChanges() {
     options.mFileName = mFix->file;
     if (writeFails)
         options.mSaveTarget = mFix->env->StdPath("missing-folder/site.qsf");
-    mSheet = StartSheet(options, mFix->defaultFile);
+    StartOnTestPages(options);
     TypeSpeaker("41");
     mFix->prompt->Answer(MsgAnswer(answer));
     if (writeFails)
@@ -472,7 +589,7 @@ void MainSheetTest::ExitWithChanges() {
 }
 
 void MainSheetTest::ExitStaysWhenPageRefuses() {
-    mSheet = StartSheet({}, mFix->defaultFile);
+    StartOnTestPages();
     TypeSpeaker("abc");
     mSheet->Action(command::kExit)->trigger();
     QVERIFY(!mSheet->HasEnded());
@@ -482,7 +599,7 @@ void MainSheetTest::ExitStaysWhenPageRefuses() {
 void MainSheetTest::SystemCloseAsksAndStoresPosition() {
     StartupOptions options;
     options.mFileName = mFix->file;
-    mSheet = StartSheet(options, mFix->defaultFile);
+    StartOnTestPages(options);
     mSheet->move(210, 120);
     TypeSpeaker("41");
 
@@ -507,7 +624,7 @@ void MainSheetTest::SystemCloseAsksAndStoresPosition() {
 void MainSheetTest::CloseRequestClosesWithoutQuestion() {
     StartupOptions options;
     options.mFileName = mFix->file;
-    mSheet = StartSheet(options, mFix->defaultFile);
+    StartOnTestPages(options);
     mSheet->move(150, 90);
     TypeSpeaker("41");
     mSheet->CloseRequest();
@@ -520,11 +637,11 @@ void MainSheetTest::CloseRequestClosesWithoutQuestion() {
 void MainSheetTest::SessionEnd() {
     StartupOptions options;
     options.mFileName = mFix->file;
-    mSheet = StartSheet(options, mFix->defaultFile);
+    StartOnTestPages(options);
     QVERIFY(mSheet->QueryEndSession());
     QVERIFY(mFix->prompt->messages.empty());
 
-    mSheet = StartSheet(options, mFix->defaultFile);
+    StartOnTestPages(options);
     TypeSpeaker("41");
     mFix->prompt->Answer(MsgAnswer::No);
     QVERIFY(!mSheet->QueryEndSession());
@@ -542,7 +659,7 @@ void MainSheetTest::SessionEnd() {
              20);
 
     // A page that refuses counts as a change.
-    mSheet = StartSheet(options, mFix->defaultFile);
+    StartOnTestPages(options);
     TypeSpeaker("x");
     mFix->prompt->Answer(MsgAnswer::No);
     QVERIFY(!mSheet->QueryEndSession());

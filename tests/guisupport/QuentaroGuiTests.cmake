@@ -5,7 +5,9 @@ include_guard(GLOBAL)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
 
 add_library(quentaro_widget_test_support STATIC
-    ${CMAKE_SOURCE_DIR}/tests/guisupport/GuiTestSupport.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/guisupport/GuiTestSupport.cpp
+    ${CMAKE_SOURCE_DIR}/tests/guisupport/TestPage.cpp)
+set_target_properties(quentaro_widget_test_support PROPERTIES AUTOMOC ON)
 target_include_directories(quentaro_widget_test_support PUBLIC
     ${CMAKE_SOURCE_DIR}/tests/guisupport)
 target_link_libraries(quentaro_widget_test_support PUBLIC quentaro_widgets Qt6::Test)
