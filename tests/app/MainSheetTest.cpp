@@ -199,8 +199,8 @@ void MainSheetTest::StartRestoresStoredPosition() {
     }
     mSheet = StartSheet({}, mFix->defaultFile);
     // Only Left is stored: the window moves horizontally and keeps its own top edge. (The
-    // edge leaves the window on the offscreen platform's small screen, where a position
-    // that does not fit is pulled back.)
+    // tests' screen is wide enough for the window at that edge; a position that does not
+    // fit would be pulled back.)
     QVERIFY(mSheet->width() + 21 <= mSheet->screen()->availableGeometry().width());
     QCOMPARE(mSheet->frameGeometry().left(), 21);
     QVERIFY(mSheet->mRememberPosition);

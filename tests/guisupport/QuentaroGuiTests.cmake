@@ -1,5 +1,6 @@
 # The editor's Qt tests: one program per test file, each registered with CTest and run on
-# the offscreen platform. Page and dialog tests (quentaro_widget_test) link the widgets
+# the offscreen platform, on one 1920x1080 screen (offscreen-screen.json) as on a station's
+# desktop, so the full window fits. Page and dialog tests (quentaro_widget_test) link the widgets
 # library only; tests of the main window and the program (quentaro_gui_test) link the app.
 include_guard(GLOBAL)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
@@ -29,7 +30,7 @@ function(quentaro_qt_test source support)
     add_dependencies(${name} quentaro quentaro_help quentaro-emulator quentaro-cli)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/guisupport/offscreen-screen.json;QT_QUICK_BACKEND=software"
         TIMEOUT 120)
 endfunction()
 
