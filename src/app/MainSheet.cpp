@@ -325,6 +325,7 @@ void CMainSheet::ApplyStartupOptions(const StartupOptions& options) {
     mSilent = options.mSilent;
     mBatch = options.mBatch;
     mComPort = options.mComPort;
+    mComDevice = options.mComDevice;
     mBaud = options.mBaud;
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/HelpIdMap.h"
 #include "app/SettingsCommandLine.h"
 #include "dialogs/HelpWindow.h"
+#include "link/PortMap.h"
 #include "model/PageMembers.h"
 #include "model/SettingsImage.h"
 #include "pages/PageHost.h"
@@ -140,9 +141,13 @@ public:
     // Fetches the unit's settings into memory and shows how the pages differ from them;
     // true when the comparison was shown.
     bool OnCompareWithUnit();
-    // The port and speed of the Direct commands: the command line's when given, else the
-    // stored ones.
-    int LinkPortNumber() const { return mComPort != -1 ? mComPort : mStoredPort; }
+    // The port and speed of the Direct commands: the command line's when given (-c takes a
+    // number or a device path), else the stored ones.
+    PortName LinkPortName() const {
+        if (!mComDevice.empty())
+            return {0, mComDevice};
+        return {mComPort != -1 ? mComPort : mStoredPort, {}};
+    }
     int LinkBaud() const { return mBaud != -1 ? mBaud : mStoredBaud; }
     // The main window's own serial port (the reboot's).
     bool OpenMainPort();
@@ -197,6 +202,7 @@ public:
     bool mBatch = false;
     bool mUntitled = true;
     std::int32_t mComPort = -1;
+    std::string mComDevice; // -c with a device path
     std::int32_t mBaud = -1;
     std::int32_t mStoredBaud = 9600;
     std::int32_t mStoredPort = 1;
