@@ -133,14 +133,18 @@ void ParseByIdName(std::string_view name, SerialDevice& device) {
 }
 
 std::string SerialDevice::Name() const {
+    // Shown as the system names it, without the root of a redirected device tree.
+    const std::string root = DeviceRoot();
+    const std::string shown =
+        !root.empty() && node.compare(0, root.size(), root) == 0 ? node.substr(root.size()) : node;
     if (kind == SerialDeviceKind::BuiltIn)
-        return "Serial port (" + node + ")";
+        return "Serial port (" + shown + ")";
     std::string name = bus == "usb" || bus.empty() ? "USB serial" : "Serial adapter";
     if (!product.empty())
         name += ": " + product;
     if (!serial.empty())
         name += ", serial " + serial;
-    return name + " (" + node + ")";
+    return name + " (" + shown + ")";
 }
 
 std::vector<SerialDevice> FindSerialDevices() {

@@ -28,7 +28,8 @@ struct SerialDevice {
     std::string serial;     // the serial number from the by-id name, "" when none
 
     // What a user calls it: "USB serial: FTDI FT232R, serial A12345 (/dev/ttyUSB0)",
-    // "USB serial (/dev/ttyACM0)", "Serial port (/dev/ttyS0)".
+    // "USB serial (/dev/ttyACM0)", "Serial port (/dev/ttyS0)". The node is shown without
+    // the DeviceRoot() of a redirected tree.
     std::string Name() const;
     // The path a port number should name: the by-id link when there is one.
     const std::string& LinkTarget() const { return stablePath.empty() ? node : stablePath; }

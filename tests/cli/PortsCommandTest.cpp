@@ -67,11 +67,11 @@ TEST(PortsCommand, ListsNumbersDevicesAndAdaptersWithoutANumber) {
     const auto run = RunTool({"ports"});
     EXPECT_EQ(run.status, cli::kExitOk) << run.err;
     EXPECT_EQ(run.out,
-              "COM1\t" + root + "/dev/ttyS0\tSerial port (" + root + "/dev/ttyS0)\n" +
+              "COM1\t" + root + "/dev/ttyS0\tSerial port (/dev/ttyS0)\n" +
                   "COM3\t" + root + "/dev/serial/by-id/usb-Gone_X1_77-if00\tdevice missing\n" +
-                  "-\t" + root + "/dev/ttyACM0\tUSB serial (" + root + "/dev/ttyACM0)\n" + "-\t" +
+                  "-\t" + root + "/dev/ttyACM0\tUSB serial (/dev/ttyACM0)\n" + "-\t" +
                   root + "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0\t" +
-                  "USB serial: FTDI FT232R, serial A12345 (" + root + "/dev/ttyUSB0)\n");
+                  "USB serial: FTDI FT232R, serial A12345 (/dev/ttyUSB0)\n");
     EXPECT_EQ(run.err, "");
 
     EXPECT_EQ(RunTool({"ports", "extra"}).status, cli::kExitUsage);

@@ -365,8 +365,7 @@ void CommSettingsTest::ChosenAdapterGetsANumberThatTransfers() {
     mSheet = StartSheet({}, defaultFile, &started);
     QVERIFY(started);
 
-    const QString adapter =
-        QStringLiteral("USB serial: FTDI FT232R, serial A12345 (%1/dev/ttyUSB0)").arg(root);
+    const QString adapter = QStringLiteral("USB serial: FTDI FT232R, serial A12345 (/dev/ttyUSB0)");
     QString label;
     QStringList items;
     RunCommand([&](CCommSettings& page) {

@@ -94,11 +94,11 @@ TEST_F(SerialDevicesTest, FindsBuiltInPortsAndAdaptersWithTheirNames) {
     for (const SerialDevice& device : devices)
         names.push_back(device.Name());
     EXPECT_EQ(names, (std::vector<std::string>{
-                         "Serial port (" + tree.Dev("ttyS0") + ")",
-                         "USB serial: Arduino www.arduino.cc 0043, serial 95432313837351E0A0C1 (" +
-                             tree.Dev("ttyACM0") + ")",
-                         "USB serial: FTDI FT232R, serial A12345 (" + tree.Dev("ttyUSB0") + ")",
-                         "USB serial (" + tree.Dev("ttyUSB1") + ")",
+                         "Serial port (/dev/ttyS0)",
+                         "USB serial: Arduino www.arduino.cc 0043, serial 95432313837351E0A0C1 "
+                         "(/dev/ttyACM0)",
+                         "USB serial: FTDI FT232R, serial A12345 (/dev/ttyUSB0)",
+                         "USB serial (/dev/ttyUSB1)",
                      }));
     ASSERT_EQ(devices.size(), 4u);
     EXPECT_EQ(devices[2].LinkTarget(), tree.ById(kFtdi)); // the stable name is what gets linked
@@ -146,8 +146,7 @@ TEST_F(SerialDevicesTest, AdaptersGetTheLowestFreeNumber) {
     ASSERT_EQ(survey.numbered.size(), 4u);
     EXPECT_EQ(survey.numbered[1].number, 2);
     EXPECT_EQ(survey.numbered[1].linkTarget, tree.ById(kFtdi));
-    EXPECT_EQ(survey.numbered[1].name,
-              "USB serial: FTDI FT232R, serial A12345 (" + tree.Dev("ttyUSB0") + ")");
+    EXPECT_EQ(survey.numbered[1].name, "USB serial: FTDI FT232R, serial A12345 (/dev/ttyUSB0)");
     EXPECT_TRUE(survey.numbered[1].present);
     EXPECT_EQ(survey.numbered[2].number, 3);
     EXPECT_FALSE(survey.numbered[2].present);
@@ -180,8 +179,7 @@ TEST_F(SerialDevicesTest, NumberFollowsTheAdapterWhenItsNodeIsRenamed) {
 
     const PortSurvey survey = SurveyPorts();
     ASSERT_GE(survey.numbered.size(), 2u);
-    EXPECT_EQ(survey.numbered[1].name,
-              "USB serial: FTDI FT232R, serial A12345 (" + tree.Dev("ttyUSB3") + ")");
+    EXPECT_EQ(survey.numbered[1].name, "USB serial: FTDI FT232R, serial A12345 (/dev/ttyUSB3)");
     for (const SerialDevice& device : survey.unnumbered)
         EXPECT_NE(device.node, tree.Dev("ttyUSB3"));
 
