@@ -69,7 +69,6 @@ CCommSettings::CCommSettings(QWidget* parent) : QWidget(parent) {
     mPortList = new QComboBox(group);
     mPortList->setEditable(true);
     mPortList->setInsertPolicy(QComboBox::NoInsert);
-    mPortList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SetControlId(mPortList, comm_id::kPortList);
     mSpeedList = new QComboBox(group);
     mSpeedList->setEditable(true);
@@ -79,6 +78,7 @@ CCommSettings::CCommSettings(QWidget* parent) : QWidget(parent) {
     mDeviceLabel->setObjectName(QStringLiteral("portDevice"));
     mDeviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     mDeviceLabel->setWordWrap(true);
+    mDeviceLabel->setMinimumHeight(2 * mDeviceLabel->fontMetrics().lineSpacing());
     mSpeedNote = new QLabel(group);
     mSpeedNote->setObjectName(QStringLiteral("speedNote"));
     mSpeedNote->setWordWrap(true);
@@ -184,6 +184,11 @@ void CCommSettings::FillPortList(int selectPort) {
         if (entry.kind != kAdapter && entry.number == selectPort && select < 0)
             select = index;
     }
+    // Wide enough to show the longest entry whole.
+    int longest = 0;
+    for (int i = 0; i < mPortList->count(); ++i)
+        longest = std::max(longest, mPortList->fontMetrics().horizontalAdvance(mPortList->itemText(i)));
+    mPortList->setMinimumWidth(std::min(longest, 640) + 48);
     mPortList->setCurrentIndex(select);
     if (select < 0)
         mPortList->setEditText(QString());
@@ -342,6 +347,14 @@ CMySheet::CMySheet(QWidget* parent) : QDialog(parent) {
 
 int CMySheet::exec() {
     mPage->OnInitDialog();
+    // Wide enough for the adapters' names.
+    mPage->layout()->activate();
+    mTabs->updateGeometry();
+    layout()->activate();
+    const int width = std::max(sizeHint().width(), this->width());
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                     : minimumSizeHint().height();
+    resize(width, std::max(height, minimumSizeHint().height()));
     return QDialog::exec();
 }
 
