@@ -58,6 +58,8 @@ private slots:
     void PortFailureNamesPortDeviceAndReason();
 
 private:
+    // Starts the main window on the default file with this stored port (9600 baud).
+    bool StartWithStoredPort(int port, const StartupOptions& options = {});
     // Runs the Direct Settings command; `act` works on the page, then the sheet ends with
     // OK (true) or Cancel (false).
     void RunCommand(const std::function<bool(CCommSettings&)>& act);
@@ -84,6 +86,16 @@ void CommSettingsTest::cleanup() {
     mLine.reset();
     mPrompt.reset();
     mEnv.reset();
+}
+
+bool CommSettingsTest::StartWithStoredPort(int port, const StartupOptions& options) {
+    WriteSerialSettings(port, 9600);
+    const std::string defaultFile = mEnv->StdPath("default.qsf");
+    if (!WriteSettings(defaultFile, GoodImage()))
+        return false;
+    bool started = false;
+    mSheet = StartSheet(options, defaultFile, &started);
+    return started;
 }
 
 void CommSettingsTest::RunCommand(const std::function<bool(CCommSettings&)>& act) {
@@ -358,12 +370,7 @@ void CommSettingsTest::ChosenAdapterGetsANumberThatTransfers() {
     QVERIFY(QFile::link(mDevice, root + "/dev/ttyUSB0"));
     QVERIFY(::symlink("../../ttyUSB0", byId.toLocal8Bit().constData()) == 0);
 
-    WriteSerialSettings(1, 9600);
-    const std::string defaultFile = mEnv->StdPath("default.qsf");
-    QVERIFY(WriteSettings(defaultFile, GoodImage()));
-    bool started = false;
-    mSheet = StartSheet({}, defaultFile, &started);
-    QVERIFY(started);
+    QVERIFY(StartWithStoredPort(1));
 
     const QString adapter = QStringLiteral("USB serial: FTDI FT232R, serial A12345 (/dev/ttyUSB0)");
     QString label;
@@ -400,12 +407,7 @@ void CommSettingsTest::CommandLinePathIsThePort() {
     QCOMPARE(QString::fromStdString(ReadCommandLine({"-c", mDevice.toStdString()}, options)),
              QString());
     QCOMPARE(QString::fromStdString(options.mComDevice), mDevice);
-    WriteSerialSettings(4, 9600); // names no device
-    const std::string defaultFile = mEnv->StdPath("default.qsf");
-    QVERIFY(WriteSettings(defaultFile, GoodImage()));
-    bool started = false;
-    mSheet = StartSheet(options, defaultFile, &started);
-    QVERIFY(started);
+    QVERIFY(StartWithStoredPort(4, options)); // port 4 names no device
     QVERIFY(mSheet->OnSetTime());
     QCOMPARE(mPrompt->Texts(), QStringList());
     QVERIFY(mLine->Stop().startsWith(QStringLiteral("time ")));
@@ -413,12 +415,7 @@ void CommSettingsTest::CommandLinePathIsThePort() {
 
 // Issue: "Can't open serial port" named neither the port, its device nor the reason.
 void CommSettingsTest::PortFailureNamesPortDeviceAndReason() {
-    WriteSerialSettings(4, 9600);
-    const std::string defaultFile = mEnv->StdPath("default.qsf");
-    QVERIFY(WriteSettings(defaultFile, GoodImage()));
-    bool started = false;
-    mSheet = StartSheet({}, defaultFile, &started);
-    QVERIFY(started);
+    QVERIFY(StartWithStoredPort(4));
     const std::string expected =
         "Port: COM4\nDevice: " + mEnv->DeviceRoot().toStdString() +
         "/dev/ttyS3\nReason: No such file or directory";

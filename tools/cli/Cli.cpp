@@ -28,7 +28,7 @@ const Command kCommands[] = {
     {"version", "version [LINK]        show the unit's version", VersionCommand},
     {"reboot", "reboot [LINK]         reboot the unit", RebootCommand},
     {"ports", "ports                 list the port numbers, their devices, and the serial\n"
-              "                          devices without a number",
+              "                        devices without a number",
      PortsCommand},
 };
 
