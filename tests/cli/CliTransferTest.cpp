@@ -320,7 +320,8 @@ TEST(CliTransfer, DiffWithoutAUnitIsTrouble) {
         dir, {"diff", "--unit", dir.File("station.qsf"), "--device", dir.File("no-such-tty")});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "quentaro: Can't open serial port\n");
+    EXPECT_EQ(run.err, "quentaro: Can't open serial port\nPort: " + dir.File("no-such-tty") +
+                           "\nReason: No such file or directory\n");
 }
 
 TEST(CliTransfer, UsageErrors) {
