@@ -47,7 +47,7 @@ bool CMainSheet::OnCompareWithUnit() {
         CTransferDialog transfer(mDocument, this);
         DeviceLinkOptions options = LinkOptions();
         options.fetchToMemory = true;
-        transfer.Setup(TransferMode::GetSettings, LinkPortNumber(), LinkBaud(), false,
+        transfer.Setup(TransferMode::GetSettings, LinkPortName(), LinkBaud(), false,
                        kCompareTarget, options);
         SetWhatsThisTexts(&transfer);
         if (transfer.RunModal() != QDialog::Accepted) {

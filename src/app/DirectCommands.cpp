@@ -9,6 +9,7 @@
 #include "dialogs/TransferDialog.h"
 #include "link/LinkFrames.h"
 #include "link/LinkTexts.h"
+#include "link/SerialDevices.h"
 #include "link/SerialPort.h"
 #include "model/UserPrompt.h"
 
@@ -36,7 +37,7 @@ DeviceLinkOptions CMainSheet::LinkOptions() const {
 bool CMainSheet::RunTransferDialog(TransferMode mode, const std::string& path) {
     DropMainPort();
     CTransferDialog dialog(mDocument, this);
-    dialog.Setup(mode, LinkPortNumber(), LinkBaud(), mOptions.mSilent, path, LinkOptions());
+    dialog.Setup(mode, LinkPortName(), LinkBaud(), mOptions.mSilent, path, LinkOptions());
     SetWhatsThisTexts(&dialog);
     return dialog.RunModal() == QDialog::Accepted;
 }
@@ -47,9 +48,11 @@ bool CMainSheet::OpenMainPort() {
     DropMainPort();
     auto port = std::make_unique<SerialPort>();
     // Nothing the unit sends on this port is read.
-    if (port->OpenPort(LinkPortNumber(), static_cast<unsigned>(LinkBaud() < 0 ? 0 : LinkBaud()),
-                       [](std::size_t) {}) != 0) {
-        ShowMessage(kAppName, link_text::kCantOpenPort, MsgIcon::Warning, MsgButtons::Ok);
+    const unsigned baud = static_cast<unsigned>(LinkBaud() < 0 ? 0 : LinkBaud());
+    if (port->OpenPort(LinkPortName(), baud, [](std::size_t) {}) != 0) {
+        Prompt().ShowMessage({kAppName, link_text::kCantOpenPort, MsgIcon::Warning,
+                              MsgButtons::Ok,
+                              DescribePortOpenFailure(LinkPortName(), baud, port->OpenError())});
         return false;
     }
     mMainPort = std::move(port);
@@ -128,7 +131,7 @@ bool CMainSheet::OnReboot() {
 bool CMainSheet::OnSetTime() {
     auto* dialog = new CTransferDialog(mDocument, this);
     DropMainPort();
-    dialog->Setup(TransferMode::SetTime, LinkPortNumber(), LinkBaud(), mOptions.mSilent, {}, LinkOptions());
+    dialog->Setup(TransferMode::SetTime, LinkPortName(), LinkBaud(), mOptions.mSilent, {}, LinkOptions());
     if (mOptions.mSilent && mOptions.mSendTime) {
         // Never shown; its end closes this window, which ends the program.
         connect(

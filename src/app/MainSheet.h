@@ -7,6 +7,7 @@
 
 #include "app/SettingsCommandLine.h"
 #include "dialogs/HelpWindow.h"
+#include "link/PortMap.h"
 #include "model/PageMembers.h"
 #include "model/SettingsImage.h"
 #include "pages/PageHost.h"
@@ -143,9 +144,13 @@ public:
     // Fetches the unit's settings into memory and shows how the pages differ from them;
     // true when the comparison was shown.
     bool OnCompareWithUnit();
-    // The port and speed of the Direct commands: the command line's when given, else the
-    // stored ones.
-    int LinkPortNumber() const { return mComPort != -1 ? mComPort : mStoredPort; }
+    // The port and speed of the Direct commands: the command line's when given (-c takes a
+    // number or a device path), else the stored ones.
+    PortName LinkPortName() const {
+        if (!mOptions.mComDevice.empty())
+            return {0, mOptions.mComDevice};
+        return {mComPort != -1 ? mComPort : mStoredPort, {}};
+    }
     int LinkBaud() const { return mOptions.mBaud != -1 ? mOptions.mBaud : mStoredBaud; }
     // The main window's own serial port (the reboot's).
     bool OpenMainPort();

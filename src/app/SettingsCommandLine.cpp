@@ -99,6 +99,11 @@ std::string ReadCommandLine(const std::vector<std::string>& args, StartupOptions
     options.mBaud = line.LookupOption("b", value) && !value.empty() ? DecimalValue(value) : -1;
     value.clear();
     options.mComPort = line.LookupOption("c", value) && !value.empty() ? DecimalValue(value) : -1;
+    // A device path names the port directly, as the command-line tool takes it.
+    if (value.find('/') != std::string::npos) {
+        options.mComDevice = value;
+        options.mComPort = 0;
+    }
     value.clear();
     options.mReboot = line.LookupOption("r", value);
     options.mSendTime = line.LookupOption("t", value);

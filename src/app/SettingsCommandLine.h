@@ -59,7 +59,8 @@ struct StartupOptions {
     bool mPutSettings = false;  // p
     bool mSilent = false;       // s, cleared when none of r, t, g, p is given
     bool mBatch = false;        // exactly one of r, t, g, p
-    std::int32_t mComPort = -1; // c, -1 when absent
+    std::int32_t mComPort = -1; // c, -1 when absent; 0 with a device path
+    std::string mComDevice;     // c when it names a device path (holds a '/')
     std::int32_t mBaud = -1;    // b, -1 when absent
 };
 

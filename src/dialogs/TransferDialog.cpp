@@ -1,6 +1,7 @@
 #include "dialogs/TransferDialog.h"
 
 #include "link/LinkTexts.h"
+#include "link/SerialDevices.h"
 #include "link/SerialPort.h"
 #include "model/UserPrompt.h"
 #include "pages/ControlIds.h"
@@ -135,7 +136,7 @@ CTransferDialog::~CTransferDialog() {
     mLink.reset();
 }
 
-void CTransferDialog::Setup(TransferMode mode, int port, int baud, bool silent,
+void CTransferDialog::Setup(TransferMode mode, const PortName& port, int baud, bool silent,
                             const std::string& path, DeviceLinkOptions options) {
     mMode = mode;
     mPort = port;
@@ -188,10 +189,17 @@ LinkPort* CTransferDialog::OpenLinkPort() {
         if (!mNotifyPending.exchange(true))
             QMetaObject::invokeMethod(this, &CTransferDialog::OnBytesArrived, Qt::QueuedConnection);
     };
-    if (port->OpenPort(mPort, static_cast<unsigned>(mBaud < 0 ? 0 : mBaud), notify) != 0)
+    if (port->OpenPort(mPort, static_cast<unsigned>(mBaud < 0 ? 0 : mBaud), notify) != 0) {
+        mOpenError = port->OpenError();
         return nullptr;
+    }
     mSerialPort = std::move(port);
     return mSerialPort.get();
+}
+
+std::string CTransferDialog::PortOpenFailure() {
+    return DescribePortOpenFailure(mPort, static_cast<unsigned>(mBaud < 0 ? 0 : mBaud),
+                                   mOpenError);
 }
 
 void CTransferDialog::ShowTransferStart(const TransferStart& start) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "link/DeviceLink.h"
+#include "link/PortMap.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -49,10 +50,15 @@ public:
     CTransferDialog(SettingsDocument& document, QWidget* parent = nullptr);
     ~CTransferDialog() override;
 
-    // Before the run: what to do, on which port (1-31) and at which speed, and the file
-    // of a get or put. `silent` with SetTime makes the run invisible (StartModeless).
+    // Before the run: what to do, on which port (1-31, or a device path) and at which
+    // speed, and the file of a get or put. `silent` with SetTime makes the run invisible
+    // (StartModeless).
+    void Setup(TransferMode mode, const PortName& port, int baud, bool silent,
+               const std::string& path = {}, DeviceLinkOptions options = {});
     void Setup(TransferMode mode, int port, int baud, bool silent, const std::string& path = {},
-               DeviceLinkOptions options = {});
+               DeviceLinkOptions options = {}) {
+        Setup(mode, PortName{port, {}}, baud, silent, path, std::move(options));
+    }
 
     // Shows the dialog and runs the transfer to its end; QDialog::Accepted when it ended
     // with OK.
@@ -71,6 +77,7 @@ public:
 
     // LinkHost.
     LinkPort* OpenLinkPort() override;
+    std::string PortOpenFailure() override;
     void ShowTransferStart(const TransferStart& start) override;
     void SetStatusText(const std::string& text) override;
     void SetProgress(int position) override;
@@ -108,8 +115,9 @@ private:
     QLabel* mStatusLine = nullptr;
 
     TransferMode mMode = TransferMode::None;
-    int mPort = 0;
+    PortName mPort;
     int mBaud = 0;
+    int mOpenError = 0;
     bool mSilent = false;
     std::string mPath;
     DeviceLinkOptions mOptions;

@@ -64,7 +64,7 @@ void DeviceLink::BeginTransfer(TransferMode mode, const std::string& path) {
     if (mPort == nullptr) {
         mPort = mHost.OpenLinkPort();
         if (mPort == nullptr) {
-            ShowMessage(kAppName, kCantOpenPort, MsgIcon::Warning, MsgButtons::Ok);
+            ShowPortFailure();
             EndTransfer(TransferResult::Cancel);
             return;
         }
@@ -92,6 +92,11 @@ void DeviceLink::BeginTransfer(TransferMode mode, const std::string& path) {
         return;
     }
     StartTransfer(mode);
+}
+
+void DeviceLink::ShowPortFailure() {
+    Prompt().ShowMessage(
+        {kAppName, kCantOpenPort, MsgIcon::Warning, MsgButtons::Ok, mHost.PortOpenFailure()});
 }
 
 bool DeviceLink::OpenOutputFile(const std::string& path) {
@@ -128,7 +133,7 @@ bool DeviceLink::FlushLink() {
     if (mPort == nullptr) {
         mPort = mHost.OpenLinkPort();
         if (mPort == nullptr) {
-            ShowMessage(kAppName, kCantOpenPort, MsgIcon::Warning, MsgButtons::Ok);
+            ShowPortFailure();
             return false;
         }
     }

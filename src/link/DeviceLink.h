@@ -48,6 +48,9 @@ public:
     // cannot (DeviceLink then shows "Can't open serial port"). The port stays the host's;
     // it must live until the transfer has ended.
     virtual LinkPort* OpenLinkPort() = 0;
+    // After OpenLinkPort failed: the port, its device and the reason, shown as the detail
+    // of "Can't open serial port" (DescribePortOpenFailure in SerialDevices.h).
+    virtual std::string PortOpenFailure() { return {}; }
     virtual void ShowTransferStart(const TransferStart& start) = 0;
     virtual void SetStatusText(const std::string& text) = 0;
     virtual void SetProgress(int position) = 0;
@@ -144,6 +147,8 @@ private:
     void RefuseReply(const std::string& status);
     void CompareVersionsAndPut();
 
+    // "Can't open serial port", with what the host knows of the failure.
+    void ShowPortFailure();
     bool OpenOutputFile(const std::string& path);
     bool OpenInputFile(const std::string& path);
     bool WriteOutput(const std::uint8_t* data, std::size_t n);

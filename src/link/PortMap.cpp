@@ -3,8 +3,10 @@
 #include "model/Text.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -63,14 +65,85 @@ std::string PortOverrideDirectory() {
     return ConfigHome() + "/Halvex/QuentaroS/ports/";
 }
 
+std::string DeviceRoot() {
+    const char* root = std::getenv("QUENTARO_DEVICE_ROOT");
+    if (root == nullptr || root[0] != '/')
+        return {};
+    std::string path = root;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path == "/" ? std::string() : path;
+}
+
+std::string PortLinkPath(int port) {
+    if (port < kFirstPortNumber || port > kLastPortNumber)
+        return {};
+    return PortOverrideDirectory() + Format("COM%d", port);
+}
+
+bool PortLinked(int port) {
+    const std::string link = PortLinkPath(port);
+    struct stat info {};
+    return !link.empty() && ::lstat(link.c_str(), &info) == 0;
+}
+
+std::string PortLinkTarget(int port) {
+    const std::string link = PortLinkPath(port);
+    if (link.empty())
+        return {};
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
 std::string PortDevicePath(int port) {
     if (port < kFirstPortNumber || port > kLastPortNumber)
         return {};
-    const std::string override = PortOverrideDirectory() + Format("COM%d", port);
+    if (PortLinked(port))
+        return PortLinkPath(port);
+    return DeviceRoot() + Format("/dev/ttyS%d", port - 1);
+}
+
+bool BuiltInPortPresent(int index) {
+    const std::string root = DeviceRoot();
+    if (!DeviceExists(root + Format("/dev/ttyS%d", index)))
+        return false;
+    // Under a device tree of its own, that tree's sysfs has the say.
+    std::ifstream type(root + Format("/sys/class/tty/ttyS%d/type", index));
+    int value = -1;
+    return !(type >> value) || value != 0;
+}
+
+int LowestFreePortNumber() {
+    for (int n = kFirstPortNumber; n <= kLastPortNumber; ++n)
+        if (!PortLinked(n) && !BuiltInPortPresent(n - 1))
+            return n;
+    return 0;
+}
+
+int AssignPortNumber(const std::string& device) {
+    std::error_code error;
+    std::filesystem::create_directories(PortOverrideDirectory(), error);
+    for (int n = kFirstPortNumber; n <= kLastPortNumber; ++n) {
+        if (PortLinked(n) || BuiltInPortPresent(n - 1))
+            continue;
+        // Another program may take the same number at the same moment: symlink() fails
+        // then, and the next number is tried.
+        if (::symlink(device.c_str(), PortLinkPath(n).c_str()) == 0)
+            return n;
+        if (errno != EEXIST)
+            return 0;
+    }
+    errno = ENOSPC;
+    return 0;
+}
+
+bool RemovePortLink(int port) {
+    const std::string link = PortLinkPath(port);
     struct stat info {};
-    if (::lstat(override.c_str(), &info) == 0)
-        return override;
-    return Format("/dev/ttyS%d", port - 1);
+    if (link.empty() || ::lstat(link.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return false;
+    return ::unlink(link.c_str()) == 0;
 }
 
 bool DeviceExists(const std::string& path) {
@@ -82,7 +155,11 @@ bool DeviceExists(const std::string& path) {
 }
 
 bool PortDeviceExists(int port) {
-    return DeviceExists(PortDevicePath(port));
+    if (port < kFirstPortNumber || port > kLastPortNumber)
+        return false;
+    if (PortLinked(port))
+        return DeviceExists(PortLinkPath(port));
+    return BuiltInPortPresent(port - 1);
 }
 
 std::string PortName::DevicePath() const {

@@ -9,6 +9,9 @@
 // Any other number names no device, and opening it fails.
 //
 // Wherever a port number is taken, a device path is accepted as well (ParsePortArgument).
+//
+// The device directories (/dev, /sys) are looked up under DeviceRoot(), which is "" on a
+// running system; tests point QUENTARO_DEVICE_ROOT at a tree of their own.
 #pragma once
 
 #include <string>
@@ -26,6 +29,26 @@ std::string ConfigHome();
 // The override directory, with a trailing '/'.
 std::string PortOverrideDirectory();
 
+// $QUENTARO_DEVICE_ROOT when it is an absolute path, else "" (no trailing '/').
+std::string DeviceRoot();
+
+// The override entry of port n (whether or not it exists), "" outside 1 to 31.
+std::string PortLinkPath(int port);
+// True when port n has an override entry.
+bool PortLinked(int port);
+// Where the override entry of port n points, as written in the link; "" when there is none.
+std::string PortLinkTarget(int port);
+
+// The lowest port number that names nothing yet: no override entry and no built-in port
+// behind it. 0 when all of 1 to 31 are taken.
+int LowestFreePortNumber();
+// Gives `device` the lowest free number by making the override link COMn -> device
+// (creating the directory when needed). Returns n, or 0 with errno set when no number is
+// free (ENOSPC) or the link cannot be made.
+int AssignPortNumber(const std::string& device);
+// Removes the override link of port n. Only symbolic links are removed; true when done.
+bool RemovePortLink(int port);
+
 // The device path of port n, or "" when n is outside 1 to 31.
 std::string PortDevicePath(int port);
 
@@ -35,6 +58,9 @@ std::string PortDevicePath(int port);
 // Pseudo-terminals count. Used to list the ports a user can choose.
 bool PortDeviceExists(int port);
 bool DeviceExists(const std::string& path);
+// True when the built-in port /dev/ttyS<index> (under DeviceRoot()) is a character device
+// with a serial chip behind it, as sysfs tells.
+bool BuiltInPortPresent(int index);
 
 // A port as given by a user: a number, or a device path.
 struct PortName {

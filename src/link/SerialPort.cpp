@@ -86,6 +86,11 @@ bool ReadLineCounts(int fd, LineErrorCounts& counts) {
 
 SerialPort::SerialPort() = default;
 
+bool SerialPort::SupportsSpeed(unsigned baud) {
+    speed_t code = B0;
+    return SpeedCode(baud, code);
+}
+
 SerialPort::~SerialPort() {
     if (mThread.joinable()) {
         if (mRunState == kRunning) {
@@ -128,6 +133,7 @@ int SerialPort::OpenPort(const PortName& port, unsigned baud, Notification notif
 }
 
 int SerialPort::OpenDevice(const std::string& path, int port, unsigned baud, Notification notify) {
+    mOpenError = EBUSY;
     if (mThread.joinable()) {
         if (mRunState == kRunning)
             StopPort();
@@ -142,6 +148,7 @@ int SerialPort::OpenDevice(const std::string& path, int port, unsigned baud, Not
     if (mWakeFd < 0) {
         mWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (mWakeFd < 0) {
+            mOpenError = errno;
             SerialTraceSystemError(errno, kLoopEventFailure);
             return 1;
         }
@@ -153,6 +160,8 @@ int SerialPort::OpenDevice(const std::string& path, int port, unsigned baud, Not
     const int fd =
         path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // A lock held elsewhere means the device is in use.
+        mOpenError = path.empty() ? ENOENT : fd < 0 ? errno : EBUSY;
         SerialTraceSystemError(path.empty() ? ENOENT : errno, kOpenFailure);
         SerialTrace("Serial port device: " + (path.empty() ? Format("COM%d", port) : path));
         if (fd >= 0)
@@ -163,6 +172,7 @@ int SerialPort::OpenDevice(const std::string& path, int port, unsigned baud, Not
         ::close(fd);
         return 1;
     }
+    mOpenError = 0;
     ::ioctl(fd, TIOCEXCL);
 
     mPortFd = fd;
@@ -194,6 +204,7 @@ int SerialPort::OpenDevice(const std::string& path, int port, unsigned baud, Not
         mThread = std::thread(&SerialPort::SerialThread, this);
     } catch (const std::system_error& error) {
         mRunState = kStopped;
+        mOpenError = error.code().value();
         SerialTraceSystemError(error.code().value(), kThreadFailure);
         CloseDevice();
         return 1;
@@ -207,11 +218,13 @@ int SerialPort::OpenDevice(const std::string& path, int port, unsigned baud, Not
 int SerialPort::ConfigureLine(int fd, unsigned baud) {
     termios line{};
     if (::tcgetattr(fd, &line) != 0) {
+        mOpenError = errno;
         SerialTraceSystemError(errno, kGetStateFailure);
         return 1;
     }
     speed_t speed = B0;
     if (!SpeedCode(baud, speed)) {
+        mOpenError = EINVAL;
         SerialTraceSystemError(EINVAL, kSetStateFailure);
         return 1;
     }
@@ -223,16 +236,19 @@ int SerialPort::ConfigureLine(int fd, unsigned baud) {
     ::cfsetispeed(&line, speed);
     ::cfsetospeed(&line, speed);
     if (::tcsetattr(fd, TCSANOW, &line) != 0) {
+        mOpenError = errno;
         SerialTraceSystemError(errno, kSetStateFailure);
         return 1;
     }
     termios applied{};
     if (::tcgetattr(fd, &applied) != 0) {
+        mOpenError = errno;
         SerialTraceSystemError(errno, kGetStateFailure);
         return 1;
     }
     if (::cfgetospeed(&applied) != speed || (applied.c_cflag & kLineFlags) != kLineWanted ||
         (applied.c_iflag & (IXON | IXOFF | INPCK)) != 0) {
+        mOpenError = EINVAL;
         SerialTraceSystemError(EINVAL, kSetStateFailure);
         return 1;
     }
@@ -241,6 +257,7 @@ int SerialPort::ConfigureLine(int fd, unsigned baud) {
     if (::ioctl(fd, TIOCMBIS, &modemLines) != 0)
         SerialTraceSystemError(errno, kModemLinesFailure);
     if (::tcflush(fd, TCIOFLUSH) != 0) {
+        mOpenError = errno;
         SerialTraceSystemError(errno, kSetupFailure);
         return 1;
     }

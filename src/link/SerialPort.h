@@ -92,6 +92,11 @@ public:
     int PortNumber() const { return mPortNumber; }
     const std::string& DevicePath() const { return mDevicePath; }
     unsigned BaudRate() const { return mBaudRate; }
+    // Why the last OpenPort failed, as an errno value (EBUSY when another program holds
+    // the device); 0 after a successful open.
+    int OpenError() const { return mOpenError; }
+    // True when a line can be set to this speed.
+    static bool SupportsSpeed(unsigned baud);
 
 protected:
     // The serial thread's side, reachable by tests through a subclass.
@@ -131,6 +136,7 @@ private:
     std::string mDevicePath;
     int mPortFd = -1;
     unsigned mBaudRate = 0;
+    int mOpenError = 0;
     bool mWriting = false;
     std::mutex mLock;
     std::condition_variable mStateChanged;

@@ -26,6 +26,11 @@ MsgAnswer StreamPrompt::ShowMessage(const Message& message) {
     std::string entry = message.caption + ": " + message.text;
     if (entry.empty() || entry.back() != '\n')
         entry += '\n';
+    if (!message.detail.empty()) {
+        entry += message.detail;
+        if (entry.back() != '\n')
+            entry += '\n';
+    }
     std::fputs(entry.c_str(), mOut);
     std::fflush(mOut);
     return DefaultAnswer(message.buttons);
@@ -60,7 +65,7 @@ ScopedPrompt::~ScopedPrompt() { gPrompt = mPrevious; }
 
 MsgAnswer ShowMessage(const std::string& caption, const std::string& text, MsgIcon icon,
                       MsgButtons buttons) {
-    return Prompt().ShowMessage(Message{caption, text, icon, buttons});
+    return Prompt().ShowMessage(Message{caption, text, icon, buttons, {}});
 }
 
 void SetStatusText(const std::string& text) { Prompt().SetStatusText(text); }

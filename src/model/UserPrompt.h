@@ -22,6 +22,9 @@ struct Message {
     std::string text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // More about the message, shown below its text (the box's informative text; on a
+    // stream, the lines after the text). Empty for most messages.
+    std::string detail;
 };
 
 // The answer a box gives when nobody can press a button: its first button.
@@ -34,8 +37,8 @@ public:
     virtual void SetStatusText(const std::string& text) = 0;
 };
 
-// Writes each message to a stream as "caption: text" (one entry, the text's own line
-// breaks kept) and answers with the box's default; status texts are dropped unless
+// Writes each message to a stream as "caption: text", then the detail on the lines after
+// it (one entry, the text's own line breaks kept) and answers with the box's default; status texts are dropped unless
 // asked for. Used by the command-line tool and by every run without a display.
 class StreamPrompt : public UserPrompt {
 public:

@@ -45,6 +45,8 @@ MsgAnswer QtUserPrompt::ShowMessage(const Message& message) {
     QMessageBox box(ToIcon(message.icon), QString::fromStdString(message.caption),
                     DisplayText(message.text), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
+    if (!message.detail.empty())
+        box.setInformativeText(DisplayText(message.detail));
     QMessageBox::StandardButton first = QMessageBox::Ok;
     QMessageBox::StandardButton escape = QMessageBox::Ok;
     switch (message.buttons) {

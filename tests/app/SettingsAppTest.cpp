@@ -35,8 +35,10 @@ void SettingsAppTest::RunsWithoutDisplay_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("stderrText");
-    // Port 1 names no device in the test environment.
-    const QString noPort = QStringLiteral("quentaro: Can't open serial port\n");
+    // Port 1 names no device in the test environment: the port, its device and the reason
+    // follow the message.
+    const QString noPort = QStringLiteral("quentaro: Can't open serial port\nPort: COM1\nDevice: "
+                                          "ROOT/dev/ttyS0\nReason: No such file or directory\n");
     // Standard error gets plain line ends (the message box keeps the text as it is).
     QTest::newRow("unknown option")
         << QStringList{"-x"} << 2
@@ -72,7 +74,7 @@ void SettingsAppTest::RunsWithoutDisplay() {
     const QString dir = mEnv->Path(QString());
     for (QString& arg : args)
         arg.replace("GOOD", mGood).replace("DIR/", dir);
-    stderrText.replace("DIR/", dir);
+    stderrText.replace("DIR/", dir).replace("ROOT", mEnv->DeviceRoot());
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

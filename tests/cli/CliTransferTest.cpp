@@ -234,7 +234,9 @@ TEST(CliTransfer, StoredPortAndSpeedWhenNoneGiven) {
     WriteFileBytes(dir.File("Halvex/QuentaroS.conf"), "[Settings]\nOvrinPort=8\n");
     const ProgramRun elsewhere = RunCliProgram(dir, {"version"});
     EXPECT_EQ(elsewhere.status, kExitFailed);
-    EXPECT_EQ(elsewhere.err, "quentaro: Can't open serial port\n");
+    EXPECT_EQ(elsewhere.err, "quentaro: Can't open serial port\nPort: COM8\nDevice: " +
+                                 dir.File("no-such-tty") +
+                                 "\nReason: No such file or directory\n");
 }
 
 TEST(CliTransfer, SilentUnitAndMissingPort) {
@@ -249,7 +251,8 @@ TEST(CliTransfer, SilentUnitAndMissingPort) {
     const ProgramRun missing =
         RunCliProgram(dir, {"get", dir.File("never.qsf"), "--device", dir.File("no-such-tty")});
     EXPECT_EQ(missing.status, kExitFailed);
-    EXPECT_EQ(missing.err, "quentaro: Can't open serial port\n");
+    EXPECT_EQ(missing.err, "quentaro: Can't open serial port\nPort: " + dir.File("no-such-tty") +
+                               "\nReason: No such file or directory\n");
     EXPECT_NE(::access(dir.File("never.qsf").c_str(), F_OK), 0);
 }
 
@@ -317,7 +320,8 @@ TEST(CliTransfer, DiffWithoutAUnitIsTrouble) {
         dir, {"diff", "--unit", dir.File("station.qsf"), "--device", dir.File("no-such-tty")});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "quentaro: Can't open serial port\n");
+    EXPECT_EQ(run.err, "quentaro: Can't open serial port\nPort: " + dir.File("no-such-tty") +
+                           "\nReason: No such file or directory\n");
 }
 
 TEST(CliTransfer, UsageErrors) {

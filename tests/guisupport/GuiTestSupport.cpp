@@ -56,8 +56,9 @@ TestEnvironment::TestEnvironment() {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path(QStringLiteral("config")));
     qputenv("XDG_CACHE_HOME", Path(QStringLiteral("cache")).toLocal8Bit());
     QDir(mDir.path()).mkpath(QStringLiteral("config/Halvex/QuentaroS/ports"));
-    for (int n = 1; n <= 31; ++n)
-        LinkPort(n, Path(QStringLiteral("no-device/COM%1").arg(n)));
+    // The serial devices are looked for under an empty tree of this test's own.
+    QDir(mDir.path()).mkpath(QStringLiteral("devices/dev"));
+    qputenv("QUENTARO_DEVICE_ROOT", Path(QStringLiteral("devices")).toLocal8Bit());
 }
 
 bool TestEnvironment::LinkPort(int n, const QString& device) {

@@ -72,8 +72,10 @@ public:
     std::string StdPath(const QString& name) const { return Path(name).toStdString(); }
     QString ConfigFile() const; // where the stored settings live
     // Port n (1-31) names `device`. Until then every port names a device that is not
-    // there, so no test ever opens a real serial port of the machine.
+    // there: the serial devices are looked for under DeviceRoot(), an empty tree, so no
+    // test ever opens or lists a real serial port of the machine.
     bool LinkPort(int n, const QString& device);
+    QString DeviceRoot() const { return Path(QStringLiteral("devices")); }
 
 private:
     QTemporaryDir mDir;

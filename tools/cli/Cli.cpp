@@ -27,6 +27,9 @@ const Command kCommands[] = {
     {"time", "time [LINK]           set the unit's clock from this computer's", TimeCommand},
     {"version", "version [LINK]        show the unit's version", VersionCommand},
     {"reboot", "reboot [LINK]         reboot the unit", RebootCommand},
+    {"ports", "ports                 list the port numbers, their devices, and the serial\n"
+              "                        devices without a number",
+     PortsCommand},
 };
 
 void PrintUsage(std::FILE* err) {

@@ -32,5 +32,6 @@ int VersionCommand(CliContext& context);
 int RebootCommand(CliContext& context);
 int ReportCommand(CliContext& context);
 int DiffCommand(CliContext& context);
+int PortsCommand(CliContext& context);
 
 } // namespace quentaro::cli

@@ -1,5 +1,6 @@
 #include "LinkCommand.h"
 
+#include "link/SerialDevices.h"
 #include "link/SerialPort.h"
 #include "link/StoredLinkSettings.h"
 #include "model/UserPrompt.h"
@@ -157,10 +158,16 @@ LinkPort* CliLinkHost::OpenLinkPort() {
         mBytesWaiting = true;
         mWake.notify_one();
     };
-    if (port->OpenPort(mSettings.port, mSettings.baud, notify) != 0)
+    if (port->OpenPort(mSettings.port, mSettings.baud, notify) != 0) {
+        mOpenError = port->OpenError();
         return nullptr;
+    }
     mPort = std::move(port);
     return mPort.get();
+}
+
+std::string CliLinkHost::PortOpenFailure() {
+    return DescribePortOpenFailure(mSettings.port, mSettings.baud, mOpenError);
 }
 
 void CliLinkHost::ShowTransferStart(const TransferStart& start) {

@@ -57,6 +57,7 @@ public:
     TransferResult Run(DeviceLink& link);
 
     LinkPort* OpenLinkPort() override;
+    std::string PortOpenFailure() override;
     void ShowTransferStart(const TransferStart& start) override;
     void SetStatusText(const std::string& text) override;
     void SetProgress(int position) override;
@@ -82,6 +83,7 @@ private:
     int mProgress = 0;
     int mProgressRange = 0;
     std::unique_ptr<SerialPort> mPort;
+    int mOpenError = 0;
 
     std::mutex mLock;
     std::condition_variable mWake;

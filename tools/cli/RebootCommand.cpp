@@ -2,6 +2,7 @@
 #include "LinkCommand.h"
 #include "link/LinkFrames.h"
 #include "link/LinkTexts.h"
+#include "link/SerialDevices.h"
 #include "link/SerialPort.h"
 #include "model/UserPrompt.h"
 
@@ -21,7 +22,9 @@ int RebootCommand(CliContext& context) {
     }
     SerialPort port;
     if (port.OpenPort(settings.port, settings.baud, [](std::size_t) {}) != 0) {
-        ShowMessage(kAppName, link_text::kCantOpenPort, MsgIcon::Warning, MsgButtons::Ok);
+        Prompt().ShowMessage(
+            {kAppName, link_text::kCantOpenPort, MsgIcon::Warning, MsgButtons::Ok,
+             DescribePortOpenFailure(settings.port, settings.baud, port.OpenError())});
         return kExitFailed;
     }
     SendReboot(port);

@@ -6,7 +6,8 @@
 //                          a Get into TARGET in progress from a unit (for example
 //                          quentaro-emulator --baud 9600); the fetched part is removed
 //   quentaro-screenshot --version DEVICE OUTPUT.png    the version a unit reported
-//   quentaro-screenshot --direct DEVICE OUTPUT.png     Direct Settings, COM1 naming DEVICE
+//   quentaro-screenshot --direct DEVICE OUTPUT.png     Direct Settings with DEVICE as a USB
+//                          adapter without a number (an FTDI FT232R), chosen
 #include "widgets/AppIcon.h"
 #include "app/MainSheet.h"
 #include "widgets/QtPrompt.h"
@@ -16,6 +17,7 @@
 #include "refdata/LocationCatalog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -70,14 +72,29 @@ int main(int argc, char** argv) {
     quentaro::StreamPrompt prompt(stderr);
     quentaro::ScopedPrompt scope(prompt);
 
-    if (transfer) {
+    if (direct) {
+        // A device tree of its own in which DEVICE is an adapter as udev names it.
+        QDir(config.path()).mkpath("Halvex/QuentaroS/ports");
+        QDir(config.path()).mkpath("devices/dev/serial/by-id");
+        QFile::link(QString::fromLocal8Bit(argv[2]), config.filePath("devices/dev/ttyUSB0"));
+        QFile::link("../../ttyUSB0",
+                    config.filePath(
+                        "devices/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0"));
+        qputenv("QUENTARO_DEVICE_ROOT", config.filePath("devices").toLocal8Bit());
+    } else if (transfer) {
         QDir(config.path()).mkpath("Halvex/QuentaroS/ports");
         QFile::link(QString::fromLocal8Bit(argv[2]),
                     config.filePath("Halvex/QuentaroS/ports/COM1"));
+    }
+    if (transfer) {
         if (direct) {
             quentaro::CMySheet sheet;
             sheet.Page().mPort = 1;
             sheet.Page().mSpeed = 9600;
+            QTimer::singleShot(100, &sheet, [&] {
+                QComboBox* ports = sheet.Page().PortList();
+                ports->setCurrentIndex(ports->count() - 1);
+            });
             GrabLater(&sheet, QString::fromLocal8Bit(argv[3]), 500, [&] { sheet.reject(); });
             sheet.exec();
             return QFile::exists(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
