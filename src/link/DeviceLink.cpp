@@ -174,6 +174,8 @@ void DeviceLink::StartTransfer(TransferMode mode) {
     mVersionCheckReached = 0;
     mOutstanding.clear();
     mEchoKnown = false;
+    mEchoDoubted = false;
+    mRepeatSeen = false;
     mEchoRun = 0;
     if (!FlushLink()) {
         EndTransfer(TransferResult::Cancel);
@@ -350,34 +352,41 @@ void DeviceLink::RefuseReply(const std::string& status) {
 }
 
 void DeviceLink::OnBlockReply(int result) {
-    // Every complete reply answers one request (for a unit not known to echo, the oldest).
-    const bool forThisBlock = TakeReplyForBlock();
-    if (result == kReplyRejected) {
-        Status(kRejected);
-        return;
-    }
-    if (!mBlockReply) {
+    if (result == kReplyRejected || !mBlockReply) {
+        // Every complete reply answers one request (for a unit not known to echo, the
+        // oldest one outstanding).
+        TakeReplyForBlock();
+        if (result == kReplyRejected) {
+            Status(kRejected);
+            return;
+        }
         // A reply without a block type letter carries no block, whatever its bytes add up
         // to. The pending time-out asks again.
         Status(kBadResponse);
-        mParserState = kActive;
-        mReplyLength = 0;
-        mReparse = true;
+        ParseOnAfterDroppedReply();
         return;
     }
     const std::uint8_t echo = mReplyBuffer[kSumFirst];
     const bool echoes = echo == BlockByte(mBlock);
-    if (!forThisBlock || (mEchoKnown && !echoes)) {
+    // Before the echo is proven: the previous block's reply echoed, and this one names
+    // that block again. Taken as a repeat of it (no answer to any request), unless the
+    // unit keeps saying so after a time-out (a unit whose X happens to be constant).
+    const bool looksRepeated = !mEchoKnown && !mEchoDoubted && mEchoRun > 0 && mBlock > 0 &&
+                               !echoes && echo == BlockByte(mBlock - 1);
+    if (looksRepeated) {
+        mRepeatSeen = true;
+        ParseOnAfterDroppedReply();
+        return;
+    }
+    if (!TakeReplyForBlock() || (mEchoKnown && !echoes)) {
         // A late or repeated reply to an earlier request: it is no answer to this one.
-        // The parser goes on with what follows; the timer goes on too.
-        mParserState = kActive;
-        mReplyLength = 0;
-        mReparse = true;
+        ParseOnAfterDroppedReply();
         return;
     }
     StopTimer();
     if (!BlockCheckPasses())
         return;
+    mRepeatSeen = false;
     if (!mEchoKnown) {
         mEchoRun = echoes ? mEchoRun + 1 : 0;
         mEchoKnown = mEchoRun >= kEchoProof;
@@ -416,6 +425,13 @@ void DeviceLink::OnBlockReply(int result) {
         return;
     }
     CompareVersionsAndPut();
+}
+
+// The parser goes on with the bytes behind a reply that was dropped; timer 1 goes on.
+void DeviceLink::ParseOnAfterDroppedReply() {
+    mParserState = kActive;
+    mReplyLength = 0;
+    mReparse = true;
 }
 
 // For a unit known to echo, X tells; otherwise the oldest outstanding request is the one
@@ -520,6 +536,8 @@ void DeviceLink::OnLinkTimer() {
 // A request of an earlier block that has outlived kLostAfterTimeouts time-outs is taken
 // as lost, so that one lost reply does not make every later reply count as stale.
 void DeviceLink::AgeOutstanding() {
+    if (mRepeatSeen)
+        mEchoDoubted = true;
     for (auto& request : mOutstanding)
         ++request.timeouts;
     while (!mOutstanding.empty() && mOutstanding.front().block != mBlock &&

@@ -159,6 +159,7 @@ private:
     void OnReply(int result);
     void OnBlockReply(int result);
     void AgeOutstanding();
+    void ParseOnAfterDroppedReply();
     void OnCodeReply(int result);
     void OnVersionReply(int result);
     void RefuseReply(const std::string& status);
@@ -215,6 +216,8 @@ private:
     std::deque<Outstanding> mOutstanding;
     bool mEchoKnown = false;
     unsigned mEchoRun = 0; // blocks in a row whose reply echoed the block byte
+    bool mRepeatSeen = false;  // this block got a reply that named the previous block
+    bool mEchoDoubted = false; // ... and again after a time-out: X is no echo
     bool mReparse = false; // a stale reply was dropped: parse what follows it
     bool mTimerRunning = false;
     bool mEnded = false;
