@@ -246,13 +246,17 @@ void DeviceLink::StartVersionCheck() {
     SendBlockRequest();
 }
 
-// Bytes already waiting answer nothing asked from now on: they are dropped before the
-// request goes out.
+// For a unit known to echo, bytes already waiting answer nothing asked from now on: they
+// are dropped before the request goes out (a stale reply still on its way is told by its
+// X byte). For any other unit they are kept: every reply in them is counted against the
+// request it answers, which dropping it unseen would upset.
 void DeviceLink::SendBlockRequest() {
     StartTimer();
+    if (mParserState == kDone || mEchoKnown)
+        mReplyLength = 0;
     mParserState = kActive;
-    mReplyLength = 0;
-    mPort->ResetRing();
+    if (mEchoKnown)
+        mPort->ResetRing();
     mOutstanding.push_back({mBlock, 0});
     Send(ReadBlockRequest(mBlock));
 }

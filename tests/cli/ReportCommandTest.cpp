@@ -326,6 +326,13 @@ TEST_F(ReportCommandTest, OlderGenerationUsesItsTemplate) {
     EXPECT_EQ(result.out, old + "\n\n\n'\n'\nconfig.call sign\t: KOLD\nlcd contrast\t: 0    \n");
 }
 
+std::string Repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 TEST_F(ReportCommandTest, FailuresPrintTheMessagesAndExit1) {
     const std::string missing = dir.File("missing.qsf");
     const std::string damaged = dir.File("damaged.qsf");
@@ -349,12 +356,32 @@ TEST_F(ReportCommandTest, FailuresPrintTheMessagesAndExit1) {
         {"no location file", station, [&] { std::filesystem::remove(locations); },
          "OVRIN Settings: Can't get " + locations + ": No such file or directory\n"},
         {"no template", station, [&] { std::filesystem::remove(templatePath); },
-         "Error: Can't open " + templatePath + "\n"},
+         "Error: Can't open " + templatePath + ": No such file or directory\n"},
         {"no temporary directory", station, [&] { tmpdir.Set((Temp() / "gone").c_str()); },
-         "Error: Can't create tempory file name\n"},
+         "Error: Can't create tempory file name in " + (Temp() / "gone").string() +
+             "/: No such file or directory\n"},
+        {"empty template", station, [&] { WriteFileBytes(templatePath, ""); },
+         "Error: Report template " + templatePath + " names no settings\n"},
+        {"a directory in place of the template", station,
+         [&] {
+             std::filesystem::remove(templatePath);
+             std::filesystem::create_directory(templatePath);
+         },
+         "Error: Can't open " + templatePath + ": Is a directory\n"},
+        // Every location of the file is unknown: each says so, and no report is printed.
+        {"empty location file", station, [&] { WriteFileBytes(locations, ""); },
+         Repeat("Error: FIPS data inconsistant, settings file can't be used\n", 4)},
+        {"a directory in place of the location file", station,
+         [&] {
+             std::filesystem::remove(locations);
+             std::filesystem::create_directory(locations);
+         },
+         "OVRIN Settings: Can't get " + locations + ": Is a directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(locations);
+        std::filesystem::remove_all(templatePath);
         test::WriteCatalogFixture(Data());
         WriteFileBytes(templatePath, kTemplate);
         tmpdir.Set(Temp().c_str());

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unistd.h>
@@ -258,7 +259,13 @@ void CliLinkHost::ShowVersionLines(const std::string& lines) {
             text += c;
     std::fprintf(mOut, "%s\n", text.c_str());
     // Lines that did not reach the output are no version shown: the transfer fails.
+    errno = 0;
     mVersionShown = std::fflush(mOut) == 0 && std::ferror(mOut) == 0;
+    if (!mVersionShown) {
+        std::fprintf(mErr, "quentaro-cli: can't write the output: %s\n",
+                     std::strerror(errno != 0 ? errno : EIO));
+        std::clearerr(mOut); // told already
+    }
 }
 
 void CliLinkHost::EndTransfer(TransferResult result) {
