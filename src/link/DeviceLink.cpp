@@ -173,6 +173,9 @@ void DeviceLink::StartTransfer(TransferMode mode) {
     mVersionCheckTimeouts = 0;
     mVersionCheckReached = 0;
     mOutstanding.clear();
+    mPassDone = false;
+    mVerified.fill(false);
+    mEverEchoed = false;
     mEchoKnown = false;
     mEchoDoubted = false;
     mRepeatSeen = false;
@@ -243,6 +246,8 @@ void DeviceLink::StartVersionCheck() {
     mLinkState = LinkState::VersionCheck;
     mTries = 0;
     mBlock = 0;
+    mPassDone = false;
+    mVerified.fill(false);
     SendBlockRequest();
 }
 
@@ -372,11 +377,11 @@ void DeviceLink::OnBlockReply(int result) {
     }
     const std::uint8_t echo = mReplyBuffer[kSumFirst];
     const bool echoes = echo == BlockByte(mBlock);
-    // Before the echo is proven: the previous block's reply echoed, and this one names
-    // that block again. Taken as a repeat of it (no answer to any request), unless the
-    // unit keeps saying so after a time-out (a unit whose X happens to be constant).
-    const bool looksRepeated = !mEchoKnown && !mEchoDoubted && mEchoRun > 0 && mBlock > 0 &&
-                               !echoes && echo == BlockByte(mBlock - 1);
+    // Before the echo is proven: a reply has echoed its block already, and this one names
+    // another block. Taken as a late or repeated reply (no answer to any request), unless
+    // the unit keeps saying so after a time-out (a unit whose X happens to be constant).
+    const bool looksRepeated = !mEchoKnown && !mEchoDoubted && mEverEchoed && !echoes &&
+                               echo >= BlockByte(0) && echo <= BlockByte(kBlockCount - 1);
     if (looksRepeated) {
         mRepeatSeen = true;
         ParseOnAfterDroppedReply();
@@ -391,6 +396,7 @@ void DeviceLink::OnBlockReply(int result) {
     if (!BlockCheckPasses())
         return;
     mRepeatSeen = false;
+    mEverEchoed = mEverEchoed || echoes;
     if (!mEchoKnown) {
         mEchoRun = echoes ? mEchoRun + 1 : 0;
         mEchoKnown = mEchoRun >= kEchoProof;
@@ -401,10 +407,11 @@ void DeviceLink::OnBlockReply(int result) {
 
     const std::uint8_t* data = mReplyBuffer.data() + kDataAt;
     std::copy(data, data + kBlockSize, mUnitImage.begin() + mBlock * kBlockSize);
-    ++mBlock;
+    mVerified[mBlock] = echoes;
+    mBlock = NextBlock();
     if (mLinkState == LinkState::GetBlocks) {
         if (mBlock < kBlockCount) {
-            mHost.SetProgress(static_cast<int>(mBlock));
+            mHost.SetProgress(static_cast<int>(mPassDone ? kBlockCount - 1 : mBlock));
             Status(Format(kBlockOf, mBlock));
             mTries = 0;
             RequestBlock();
@@ -422,13 +429,27 @@ void DeviceLink::OnBlockReply(int result) {
         mVersionCheckTimeouts = 0;
     }
     if (mBlock < kBlockCount) {
-        mHost.SetProgress(static_cast<int>(mBlock));
+        mHost.SetProgress(static_cast<int>(mPassDone ? kBlockCount - 1 : mBlock));
         Status(Format(kCheckingVersion, mBlock));
         mTries = 0;
         RequestBlock();
         return;
     }
     CompareVersionsAndPut();
+}
+
+// The block to ask for after the current one: the next in order; after the last, once
+// the unit has shown that it echoes, each block taken before that (whose reply could not
+// be told from a stale one) is asked for again; kBlockCount when all are in.
+unsigned DeviceLink::NextBlock() {
+    if (!mPassDone && mBlock + 1 < kBlockCount)
+        return mBlock + 1;
+    mPassDone = true;
+    if (mEchoKnown)
+        for (unsigned block = 0; block < kBlockCount; ++block)
+            if (!mVerified[block])
+                return block;
+    return kBlockCount;
 }
 
 // The parser goes on with the bytes behind a reply that was dropped; timer 1 goes on.

@@ -160,6 +160,7 @@ private:
     void OnBlockReply(int result);
     void AgeOutstanding();
     void ParseOnAfterDroppedReply();
+    unsigned NextBlock();
     void OnCodeReply(int result);
     void OnVersionReply(int result);
     void RefuseReply(const std::string& status);
@@ -214,9 +215,14 @@ private:
         unsigned timeouts;
     };
     std::deque<Outstanding> mOutstanding;
+    // The blocks taken with a reply whose X echoed them; the others are asked for again at
+    // the end once the unit has shown that it echoes.
+    std::array<bool, kBlockCount> mVerified{};
+    bool mPassDone = false; // every block has been taken once
     bool mEchoKnown = false;
     unsigned mEchoRun = 0; // blocks in a row whose reply echoed the block byte
-    bool mRepeatSeen = false;  // this block got a reply that named the previous block
+    bool mEverEchoed = false;  // some reply has echoed its block
+    bool mRepeatSeen = false;  // this block got a reply that named another block
     bool mEchoDoubted = false; // ... and again after a time-out: X is no echo
     bool mReparse = false; // a stale reply was dropped: parse what follows it
     bool mTimerRunning = false;
