@@ -84,6 +84,7 @@ int ReportCommand(CliContext& context) {
         std::fflush(context.out) != 0) {
         std::fprintf(context.err, "quentaro-cli: can't write the output: %s\n",
                      std::strerror(errno != 0 ? errno : EIO));
+        std::clearerr(context.out); // told already
         return kExitFailed;
     }
     return kExitOk;
