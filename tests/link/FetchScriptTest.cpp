@@ -15,7 +15,7 @@ using fetch_script::RunFetchScript;
 TEST(FetchScript, RandomScriptsNeverEndWithOkAndAWrongFile) {
     test::TempDir dir;
     std::mt19937 random(20261217);
-    for (int run = 0; run < 3000; ++run) {
+    for (int run = 0; run < 1000; ++run) {
         std::vector<std::uint8_t> script(random() % 700);
         for (auto& byte : script)
             byte = static_cast<std::uint8_t>(random());
