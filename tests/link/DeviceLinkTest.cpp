@@ -425,8 +425,11 @@ TEST_F(DeviceLinkTest, GetSettingsFileErrors) {
     EXPECT_EQ(host.ended, TransferResult::Cancel);
     EXPECT_TRUE(host.port.sent.empty());
 
-    // Something that is not a regular file is never replaced by the fetched file.
-    for (const std::string target : {std::string("/dev/full"), dir}) {
+    // Something that is not a regular file is never replaced by the fetched file (a FIFO
+    // of the test's own: a failing build must never touch the system's devices).
+    const std::string fifo = dir + "/fifo.qsf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string target : {fifo, dir}) {
         FakeLinkHost fresh;
         DeviceLink fullLink(fresh, document);
         fullLink.BeginTransfer(TransferMode::GetSettings, target);

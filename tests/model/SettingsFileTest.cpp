@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -261,19 +262,28 @@ TEST(WriteSettingsFile, RefusesTargetsThatAreNoRegularFile) {
         {fifo, "Can't write to " + fifo + ": Invalid argument"},
         {directory, "Can't write to " + directory + ": Is a directory"},
         {link, "Can't write to " + link + ": Invalid argument"},
-        {"/dev/null", "Can't write to /dev/null: Invalid argument"},
     };
     for (const auto& c : cases) {
         prompt.Clear();
         EXPECT_EQ(document.WriteSettingsFile(c.path, document.CurrentImage()), -1) << c.path;
         EXPECT_EQ(prompt.Texts(), std::vector<std::string>{c.text});
     }
+    // A device node (as root, `-o /dev/null` must not replace /dev/null): a null device of
+    // the test's own, so that a failing build never touches the system's.
+    const std::string device = dir.File("null-device");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        prompt.Clear();
+        EXPECT_EQ(document.WriteSettingsFile(device, document.CurrentImage()), -1);
+        EXPECT_EQ(prompt.Texts(),
+                  std::vector<std::string>{"Can't write to " + device + ": Invalid argument"});
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+        std::filesystem::remove(device);
+    }
     // Nothing was touched: the FIFO, the directory and the link are what they were.
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_TRUE(std::filesystem::is_directory(directory));
     EXPECT_TRUE(std::filesystem::is_empty(directory));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
