@@ -5,6 +5,7 @@
 #include "link/StoredLinkSettings.h"
 #include "model/UserPrompt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +41,8 @@ bool IsPortNumberText(std::string_view text) {
 
 } // namespace
 
-bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, std::FILE* err) {
+bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, std::FILE* err,
+                      bool keepOtherOptions) {
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -50,7 +52,7 @@ bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, st
             break;
         }
         if (arg != "--port" && arg != "--device" && arg != "--baud") {
-            if (arg.size() > 1 && arg[0] == '-') {
+            if (arg.size() > 1 && arg[0] == '-' && !keepOtherOptions) {
                 std::fprintf(err, "quentaro-cli: unknown option %s\n", arg.c_str());
                 return false;
             }
