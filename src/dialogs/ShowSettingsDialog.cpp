@@ -112,24 +112,7 @@ bool CShowSettingsDialog::LoadReport() {
     if (!report)
         return false;
     mRandomTimesOff = report->randomTimesOff;
-    QFile file(QString::fromStdString(report->path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(kAppName,
-                    "Can't open " + report->path + ": " + file.errorString().toStdString(),
-                    MsgIcon::Warning, MsgButtons::Ok);
-        std::remove(report->path.c_str());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    const bool failed = file.error() != QFileDevice::NoError;
-    const QString error = file.errorString();
-    file.close();
-    std::remove(report->path.c_str());
-    if (failed) {
-        ShowMessage(kAppName, "Can't read " + report->path + ": " + error.toStdString(),
-                    MsgIcon::Warning, MsgButtons::Ok);
-        return false;
-    }
+    const QByteArray bytes = QByteArray::fromStdString(report->text);
     mReport->setPlainText(QString::fromLocal8Bit(bytes));
     FormatReportDocument(*mReport->document());
     return true;

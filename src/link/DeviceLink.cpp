@@ -3,11 +3,13 @@
 #include "link/LinkPort.h"
 #include "link/LinkTexts.h"
 #include "model/FileIo.h"
+#include "model/RecordStore.h"
 #include "model/Text.h"
 #include "model/UserPrompt.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,12 +29,28 @@ constexpr std::size_t kCheckHighAt = 132;
 constexpr std::size_t kEtxAt = 133;
 // A reply without a block type letter is dropped when it grows this long.
 constexpr std::size_t kOtherReplyMax = 200;
-// Time-outs in a row after which an unattended version check gives up.
+// Time-outs of the whole version check after which an unattended put gives up.
 constexpr unsigned kVersionCheckTimeoutLimit = 3;
+// Blocks in a row whose reply echoed the block byte before X is believed.
+constexpr unsigned kEchoProof = 2;
+// A request of an earlier block still unanswered after this many time-outs is taken as
+// lost (its reply would come later than any unit answers).
+constexpr unsigned kLostAfterTimeouts = 2;
 constexpr unsigned kTriesPerBlock = 3;
 
 bool IsPrintable(int byte) {
     return byte >= 0x20 && byte <= 0x7E;
+}
+
+std::uint8_t BlockByte(unsigned block) {
+    return static_cast<std::uint8_t>(block + kBlockByteBase);
+}
+
+// The text of a version reply: the generation letter ('F' to 'J': 1 to 5), the model, the
+// settings update letter ('a' on), a character not used, and a ROM version.
+bool IsVersionText(const std::string& text) {
+    return text.size() > 4 && text[0] >= 'F' && text[0] <= 'J' && text[2] >= 'a' &&
+           text[2] <= 'z';
 }
 
 } // namespace
@@ -79,12 +97,12 @@ void DeviceLink::BeginTransfer(TransferMode mode, const std::string& path) {
         break;
     case TransferMode::GetSettings:
         mHost.ShowTransferStart({kWindowGetSettings, kTitleGetSettings, path, 64});
-        if (!mOptions.fetchToMemory && !OpenOutputFile(path))
+        if (!mOptions.fetchToMemory && !CheckOutputFile(path))
             return;
         break;
     case TransferMode::PutSettings:
         mHost.ShowTransferStart({kWindowPutSettings, kTitlePutSettings, path, 128});
-        if (!OpenInputFile(path))
+        if (!mSendImageGiven && !ReadInputFile(path))
             return;
         break;
     case TransferMode::None:
@@ -99,29 +117,40 @@ void DeviceLink::ShowPortFailure() {
         {kAppName, kCantOpenPort, MsgIcon::Warning, MsgButtons::Ok, mHost.PortOpenFailure()});
 }
 
-bool DeviceLink::OpenOutputFile(const std::string& path) {
-    mOutputFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (mOutputFile < 0) {
-        Message(kCaptionOpenGet, Format(kCantOpenFile, path.c_str(), errno));
-        EndTransfer(TransferResult::Cancel);
-        return false;
-    }
-    return true;
+void DeviceLink::SetSendImage(const SettingsImage& image, std::uint8_t configVersion) {
+    mSendImage = image;
+    mSendConfigVersion = configVersion;
+    mSendImageGiven = true;
 }
 
-bool DeviceLink::OpenInputFile(const std::string& path) {
-    mInputFile = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (mInputFile < 0) {
-        Message(kCaptionOpenPut, Format(kCantOpenFile, path.c_str(), errno));
+// The fetched file replaces the target only at the end; here the target is only checked,
+// so that a fetch that could not be kept does not take minutes first.
+bool DeviceLink::CheckOutputFile(const std::string& path) {
+    if (!path.empty() && CheckReplaceable(path) == ReplaceResult::Ok)
+        return true;
+    const int error = path.empty() ? ENOENT : errno;
+    Message(kCaptionOpenGet, Format(kCantOpenFile, path.c_str(), std::strerror(error)));
+    EndTransfer(TransferResult::Cancel);
+    return false;
+}
+
+// Reads the whole file once: what is compared with the unit is what is sent.
+bool DeviceLink::ReadInputFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Message(kCaptionOpenPut, Format(kCantOpenFile, path.c_str(), std::strerror(errno)));
         EndTransfer(TransferResult::Cancel);
         return false;
     }
-    if (::lseek(mInputFile, static_cast<off_t>(kImageSize), SEEK_SET) < 0) {
+    const std::size_t got = ReadFully(fd, mSendImage.data(), mSendImage.size());
+    const bool haveVersion = got == mSendImage.size() && ReadFully(fd, &mSendConfigVersion, 1) == 1;
+    ::close(fd);
+    if (got != mSendImage.size()) {
         Message(kAppName, Format(kCantSeekVersion, path.c_str()));
         EndTransfer(TransferResult::Cancel);
         return false;
     }
-    if (ReadFully(mInputFile, &mUnitConfigVersion, 1) != 1) {
+    if (!haveVersion) {
         Message(kAppName, kNoVersionByte);
         EndTransfer(TransferResult::Cancel);
         return false;
@@ -147,6 +176,15 @@ void DeviceLink::StartTransfer(TransferMode mode) {
     mEnded = false;
     mReplyBuffer.fill(0);
     mVersionCheckTimeouts = 0;
+    mVersionCheckReached = 0;
+    mOutstanding.clear();
+    mPassDone = false;
+    mVerified.fill(false);
+    mEverEchoed = false;
+    mEchoKnown = false;
+    mEchoDoubted = false;
+    mRepeatSeen = false;
+    mEchoRun = 0;
     if (!FlushLink()) {
         EndTransfer(TransferResult::Cancel);
         return;
@@ -173,8 +211,7 @@ void DeviceLink::StartTransfer(TransferMode mode) {
         RequestBlock();
         break;
     case TransferMode::PutSettings:
-        if (mInputFile >= 0)
-            ::lseek(mInputFile, 0, SEEK_SET);
+        mUnitConfigVersion = mSendConfigVersion;
         StartVersionCheck();
         break;
     case TransferMode::None:
@@ -194,22 +231,9 @@ void DeviceLink::EndTransfer(TransferResult result) {
     mHost.EndTransfer(result);
 }
 
-void DeviceLink::CloseFiles() {
-    if (mOutputFile >= 0)
-        ::close(mOutputFile);
-    if (mInputFile >= 0)
-        ::close(mInputFile);
-    mOutputFile = -1;
-    mInputFile = -1;
-}
-
-bool DeviceLink::WriteOutput(const std::uint8_t* data, std::size_t n) {
-    if (WriteFully(mOutputFile, data, n))
-        return true;
-    ShowSystemError(Format(kCantWrite, mPath.c_str()));
-    EndTransfer(TransferResult::Cancel);
-    return false;
-}
+// The link keeps no file open between events: a fetch writes its file at the end, a put
+// reads its file at the start.
+void DeviceLink::CloseFiles() {}
 
 // ---------------------------------------------------------------------------------------
 // Requests
@@ -220,20 +244,31 @@ void DeviceLink::RequestBlock() {
         EndTransfer(TransferResult::Cancel);
         return;
     }
-    StartTimer();
-    mParserState = kActive;
-    mReplyLength = 0;
-    Send(ReadBlockRequest(mBlock));
+    SendBlockRequest();
 }
 
 void DeviceLink::StartVersionCheck() {
     mLinkState = LinkState::VersionCheck;
     mTries = 0;
     mBlock = 0;
+    mPassDone = false;
+    mVerified.fill(false);
+    SendBlockRequest();
+}
+
+// For a unit known to echo, bytes already waiting answer nothing asked from now on: they
+// are dropped before the request goes out (a stale reply still on its way is told by its
+// X byte). For any other unit they are kept: every reply in them is counted against the
+// request it answers, which dropping it unseen would upset.
+void DeviceLink::SendBlockRequest() {
     StartTimer();
+    if (mParserState == kDone || mEchoKnown)
+        mReplyLength = 0;
     mParserState = kActive;
-    mReplyLength = 0;
-    Send(ReadBlockRequest(0));
+    if (mEchoKnown)
+        mPort->ResetRing();
+    mOutstanding.push_back({mBlock, 0});
+    Send(ReadBlockRequest(mBlock));
 }
 
 void DeviceLink::SendPutBlock() {
@@ -245,12 +280,8 @@ void DeviceLink::SendPutBlock() {
     StartTimer();
     mParserState = kWaitStx;
     if (mTries == 1) {
-        if (mInputFile < 0 ||
-            ReadFully(mInputFile, mBlockBuffer.data(), kBlockSize) != kBlockSize) {
-            Message(kCaptionPutSettings, kReadError);
-            EndTransfer(TransferResult::Cancel);
-            return;
-        }
+        std::copy(mSendImage.begin() + mBlock * kBlockSize,
+                  mSendImage.begin() + (mBlock + 1) * kBlockSize, mBlockBuffer.begin());
     } else {
         Send(FlushPreamble());
     }
@@ -261,11 +292,18 @@ void DeviceLink::SendPutBlock() {
 // Events
 
 void DeviceLink::OnBytesArrived() {
-    if (mEnded || mPort == nullptr)
-        return;
-    const int result = ParseReply();
-    if (result < 0)
-        return;
+    do {
+        mReparse = false;
+        if (mEnded || mPort == nullptr)
+            return;
+        const int result = ParseReply();
+        if (result < 0)
+            return;
+        OnReply(result);
+    } while (mReparse);
+}
+
+void DeviceLink::OnReply(int result) {
     switch (mLinkState) {
     case LinkState::TimeSent:
     case LinkState::PutBlocks:
@@ -307,6 +345,13 @@ void DeviceLink::OnCodeReply(int result) {
 
 void DeviceLink::OnVersionReply(int result) {
     StopTimer();
+    // A code reply 'B' parses as the one-letter text "B": the unit refused the request.
+    // Any other text that is no version (the letters of the generation and the settings
+    // update, then the ROM version) is a bad response, never shown as one.
+    if (result == kReplyAccepted && mVersionText == "B")
+        result = kReplyRejected;
+    else if (result == kReplyAccepted && !IsVersionText(mVersionText))
+        result = kReplyUnreadable;
     if (result == kReplyAccepted)
         mHost.ShowVersionLines(FormatVersionLines(mVersionText));
     else
@@ -321,56 +366,75 @@ void DeviceLink::RefuseReply(const std::string& status) {
 }
 
 void DeviceLink::OnBlockReply(int result) {
-    if (result == kReplyRejected) {
-        Status(kRejected);
+    if (result == kReplyRejected || !mBlockReply) {
+        // Every complete reply answers one request (for a unit not known to echo, the
+        // oldest one outstanding).
+        TakeReplyForBlock();
+        if (result == kReplyRejected) {
+            Status(kRejected);
+            return;
+        }
+        // A reply without a block type letter carries no block, whatever its bytes add up
+        // to. The pending time-out asks again.
+        Status(kBadResponse);
+        ParseOnAfterDroppedReply();
+        return;
+    }
+    const std::uint8_t echo = mReplyBuffer[kSumFirst];
+    const bool echoes = echo == BlockByte(mBlock);
+    // Before the echo is proven: a reply has echoed its block already, and this one names
+    // another block. Taken as a late or repeated reply (no answer to any request), unless
+    // the unit keeps saying so after a time-out (a unit whose X happens to be constant).
+    const bool looksRepeated = !mEchoKnown && !mEchoDoubted && mEverEchoed && !echoes &&
+                               echo >= BlockByte(0) && echo <= BlockByte(kBlockCount - 1);
+    if (looksRepeated) {
+        mRepeatSeen = true;
+        ParseOnAfterDroppedReply();
+        return;
+    }
+    if (!TakeReplyForBlock() || (mEchoKnown && !echoes)) {
+        // A late or repeated reply to an earlier request: it is no answer to this one.
+        ParseOnAfterDroppedReply();
         return;
     }
     StopTimer();
     if (!BlockCheckPasses())
         return;
-    if (!mBlockReply) {
-        // A reply without a block type letter carries no block, whatever its bytes add
-        // up to; what passes the check there is left over from an earlier reply.
-        RefuseReply(kBadResponse);
-        return;
+    mRepeatSeen = false;
+    mEverEchoed = mEverEchoed || echoes;
+    if (!mEchoKnown) {
+        mEchoRun = echoes ? mEchoRun + 1 : 0;
+        mEchoKnown = mEchoRun >= kEchoProof;
     }
+    // A unit that echoes is judged by X alone from now on.
+    if (mEchoKnown)
+        mOutstanding.clear();
+
     const std::uint8_t* data = mReplyBuffer.data() + kDataAt;
+    std::copy(data, data + kBlockSize, mUnitImage.begin() + mBlock * kBlockSize);
+    mVerified[mBlock] = echoes;
+    mBlock = NextBlock();
     if (mLinkState == LinkState::GetBlocks) {
-        if (mOptions.fetchToMemory)
-            std::copy(data, data + kBlockSize, mUnitImage.begin() + mBlock * kBlockSize);
-        else if (!WriteOutput(data, kBlockSize))
-            return;
-        ++mBlock;
         if (mBlock < kBlockCount) {
-            mHost.SetProgress(static_cast<int>(mBlock));
+            mHost.SetProgress(static_cast<int>(mPassDone ? kBlockCount - 1 : mBlock));
             Status(Format(kBlockOf, mBlock));
             mTries = 0;
             RequestBlock();
             return;
         }
-        if (mOptions.fetchToMemory) {
-            EndTransfer(TransferResult::Ok);
-            return;
-        }
-        if (!WriteOutput(&mUnitConfigVersion, 1))
-            return;
-        const int fd = mOutputFile;
-        mOutputFile = -1;
-        if (::close(fd) != 0) {
-            ShowSystemError(Format(kCantWrite, mPath.c_str()));
-            EndTransfer(TransferResult::Cancel);
-            return;
-        }
-        EndTransfer(TransferResult::Ok);
+        FinishFetch();
         return;
     }
 
-    // VersionCheck
-    mVersionCheckTimeouts = 0;
-    std::copy(data, data + kBlockSize, mUnitImage.begin() + mBlock * kBlockSize);
-    ++mBlock;
+    // VersionCheck. Time-outs are counted over the whole check; only a block further than
+    // the check ever came starts the count again, so a unit that answers some blocks over
+    // and over but never all of them cannot keep an unattended check going for ever.
+    if (mBlock > mVersionCheckReached) {
+        mVersionCheckReached = mBlock;
+        mVersionCheckTimeouts = 0;
+    }
     if (mBlock < kBlockCount) {
-        mHost.SetProgress(static_cast<int>(mBlock));
+        mHost.SetProgress(static_cast<int>(mPassDone ? kBlockCount - 1 : mBlock));
         Status(Format(kCheckingVersion, mBlock));
         mTries = 0;
         RequestBlock();
@@ -379,15 +443,78 @@ void DeviceLink::OnBlockReply(int result) {
     CompareVersionsAndPut();
 }
 
+// The block to ask for after the current one: the next in order; after the last, once
+// the unit has shown that it echoes, each block taken before that (whose reply could not
+// be told from a stale one) is asked for again; kBlockCount when all are in.
+unsigned DeviceLink::NextBlock() {
+    if (!mPassDone && mBlock + 1 < kBlockCount)
+        return mBlock + 1;
+    mPassDone = true;
+    if (mEchoKnown)
+        for (unsigned block = 0; block < kBlockCount; ++block)
+            if (!mVerified[block])
+                return block;
+    return kBlockCount;
+}
+
+// The parser goes on with the bytes behind a reply that was dropped; timer 1 goes on.
+void DeviceLink::ParseOnAfterDroppedReply() {
+    mParserState = kActive;
+    mReplyLength = 0;
+    mReparse = true;
+}
+
+// For a unit known to echo, X tells; otherwise the oldest outstanding request is the one
+// this reply answers. True when that is a request of the current block.
+bool DeviceLink::TakeReplyForBlock() {
+    if (mEchoKnown)
+        return true;
+    if (mOutstanding.empty())
+        return false; // more replies than requests: a repeated one
+    const unsigned block = mOutstanding.front().block;
+    mOutstanding.pop_front();
+    return block == mBlock;
+}
+
+// All 64 blocks are in: the image must pass the checks of a received image before it
+// replaces the target.
+void DeviceLink::FinishFetch() {
+    // A fetch into memory hands the image to its caller, which checks it as it needs.
+    if (mOptions.fetchToMemory) {
+        EndTransfer(TransferResult::Ok);
+        return;
+    }
+    if (mDocument.CheckReceivedImage(mUnitImage) < 0) {
+        EndTransfer(TransferResult::Cancel);
+        return;
+    }
+    const std::string fault = RecordStore(mUnitImage).ValidateStore();
+    if (!fault.empty()) {
+        Message(kCaptionGetSettings, fault + kFetchDamaged);
+        EndTransfer(TransferResult::Cancel);
+        return;
+    }
+    std::vector<std::uint8_t> bytes(mUnitImage.begin(), mUnitImage.end());
+    bytes.push_back(mUnitConfigVersion);
+    const ReplaceResult written = ReplaceFileContents(mPath, bytes.data(), bytes.size());
+    if (written != ReplaceResult::Ok) {
+        ShowSystemError(Format(kCantWrite, mPath.c_str()));
+        EndTransfer(TransferResult::Cancel);
+        return;
+    }
+    EndTransfer(TransferResult::Ok);
+}
+
 void DeviceLink::CompareVersionsAndPut() {
-    const int fileVersion = mDocument.ReadSettingsVersion();
+    // The settings version of the bytes that are about to be sent.
+    const int fileVersion = ReadSettingsVersion(mSendImage);
     const int unitVersion = mDocument.CheckReceivedImage(mUnitImage);
     if (fileVersion != unitVersion) {
         Message(kCaptionPutSettings, kSettingsVersionMismatch);
         EndTransfer(TransferResult::Cancel);
         return;
     }
-    if (mUnitConfigVersion != mDocument.mConfigVersion) {
+    if (mUnitConfigVersion != mSendConfigVersion) {
         Message(kCaptionPutSettings, kConfigVersionMismatch);
         EndTransfer(TransferResult::Cancel);
         return;
@@ -413,10 +540,12 @@ void DeviceLink::OnLinkTimer() {
         EndTransfer(TransferResult::Cancel);
         break;
     case LinkState::GetBlocks:
+        AgeOutstanding();
         Status(Format(kTimeoutOnBlock, mTries, mBlock));
         RequestBlock();
         break;
     case LinkState::VersionCheck:
+        AgeOutstanding();
         Status(Format(kTimeoutOnBlock, mTries, mBlock));
         if (!mOptions.userCanCancel && ++mVersionCheckTimeouts >= kVersionCheckTimeoutLimit) {
             Message(kCaptionPutSettings, kNoResponse);
@@ -432,6 +561,18 @@ void DeviceLink::OnLinkTimer() {
     case LinkState::Idle:
         break;
     }
+}
+
+// A request of an earlier block that has outlived kLostAfterTimeouts time-outs is taken
+// as lost, so that one lost reply does not make every later reply count as stale.
+void DeviceLink::AgeOutstanding() {
+    if (mRepeatSeen)
+        mEchoDoubted = true;
+    for (auto& request : mOutstanding)
+        ++request.timeouts;
+    while (!mOutstanding.empty() && mOutstanding.front().block != mBlock &&
+           mOutstanding.front().timeouts >= kLostAfterTimeouts)
+        mOutstanding.pop_front();
 }
 
 // ---------------------------------------------------------------------------------------

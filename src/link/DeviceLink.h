@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -72,8 +73,9 @@ std::tm SystemLocalTime();
 
 struct DeviceLinkOptions {
     // False where nobody can cancel a transfer (the command-line tool, the editor's hidden
-    // batch runs): the version check before a put then gives up after three time-outs in
-    // a row instead of starting again without end.
+    // batch runs): the version check before a put then gives up after three time-outs
+    // without getting further than it ever came (not only three in a row: a unit that
+    // answers block 0 and nothing else ends it too) instead of starting again without end.
     bool userCanCancel = true;
     LocalClock clock = SystemLocalTime;
     // GetSettings keeps the unit's image in memory (UnitImage, UnitConfigVersion) instead
@@ -91,11 +93,23 @@ public:
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
 
-    // The start of a transfer: opens the port, shows the transfer's titles, opens the
-    // mode's file (GetSettings: `path` created or truncated; PutSettings: `path` read,
-    // with its version byte at offset 8192) and runs StartTransfer. Any failure has been
-    // shown and has ended the transfer with Cancel.
+    // The start of a transfer: opens the port, shows the transfer's titles, prepares the
+    // mode's file and runs StartTransfer. Any failure has been shown and has ended the
+    // transfer with Cancel.
+    //
+    // GetSettings: `path` must be a regular file or missing, in a directory it can be
+    // written into; it is not touched during the fetch. The blocks are collected in memory
+    // and `path` is replaced (ReplaceFileContents) only when all 64 arrived and the image
+    // passed the received-image checks (ConfigBlock checksum, record store). A failed or
+    // cancelled fetch leaves `path` exactly as it was.
+    //
+    // PutSettings: `path` is read once, whole (the image and the version byte at offset
+    // 8192); the settings version and ConfigVersion compared with the unit's are those of
+    // the bytes read, and those same bytes are sent. SetSendImage gives the bytes instead.
     void BeginTransfer(TransferMode mode, const std::string& path = {});
+    // The image and version byte that a following PutSettings sends (and compares with the
+    // unit's) instead of reading its file: for a caller that has read and checked them.
+    void SetSendImage(const SettingsImage& image, std::uint8_t configVersion);
     // Opens the port if needed, empties the receive ring and sends the flush preamble.
     bool FlushLink();
     // Sends the mode's first request. The mode's file must be open already.
@@ -121,6 +135,10 @@ public:
     // The unit's image as far as fetched (whole once a GetSettings into memory or the
     // version check before a put ended with OK) and the generation its replies told.
     const SettingsImage& UnitImage() const { return mUnitImage; }
+    // True once the unit has shown that it echoes the block byte in a block reply's X
+    // byte (two blocks in a row did); from then on a reply whose X names another block
+    // is stale and dropped.
+    bool UnitEchoes() const { return mEchoKnown; }
 
 private:
     enum ParserState {
@@ -141,7 +159,11 @@ private:
     void RequestBlock();
     void SendPutBlock();
     void StartVersionCheck();
+    void OnReply(int result);
     void OnBlockReply(int result);
+    void AgeOutstanding();
+    void ParseOnAfterDroppedReply();
+    unsigned NextBlock();
     void OnCodeReply(int result);
     void OnVersionReply(int result);
     void RefuseReply(const std::string& status);
@@ -149,9 +171,11 @@ private:
 
     // "Can't open serial port", with what the host knows of the failure.
     void ShowPortFailure();
-    bool OpenOutputFile(const std::string& path);
-    bool OpenInputFile(const std::string& path);
-    bool WriteOutput(const std::uint8_t* data, std::size_t n);
+    bool CheckOutputFile(const std::string& path);
+    bool ReadInputFile(const std::string& path);
+    void FinishFetch();
+    bool TakeReplyForBlock();
+    void SendBlockRequest();
     void CloseFiles();
 
     void Send(const Frame& frame);
@@ -167,9 +191,11 @@ private:
 
     TransferMode mMode = TransferMode::None;
     int mReplyCode = 0;
-    int mOutputFile = -1;
-    int mInputFile = -1;
     std::string mPath;
+    // PutSettings: the bytes sent, read once (or given by SetSendImage).
+    SettingsImage mSendImage{};
+    std::uint8_t mSendConfigVersion = 0;
+    bool mSendImageGiven = false;
     std::string mVersionText;
     SettingsImage mUnitImage{};
     LinkState mLinkState = LinkState::Idle;
@@ -182,7 +208,28 @@ private:
     std::uint8_t mUnitConfigVersion = 0;
     std::array<std::uint8_t, kBlockSize> mBlockBuffer{};
 
-    unsigned mVersionCheckTimeouts = 0; // time-outs in a row during the version check
+    unsigned mVersionCheckTimeouts = 0; // time-outs since the check last got further
+    unsigned mVersionCheckReached = 0;  // the furthest block the check has taken
+
+    // Which reply answers which request (GetBlocks and VersionCheck). A unit that echoes
+    // the block byte in X is believed; for any other, replies are matched to requests in
+    // the order sent: each entry is an outstanding read-block request (its block, and the
+    // time-outs it has outlived).
+    struct Outstanding {
+        unsigned block;
+        unsigned timeouts;
+    };
+    std::deque<Outstanding> mOutstanding;
+    // The blocks taken with a reply whose X echoed them; the others are asked for again at
+    // the end once the unit has shown that it echoes.
+    std::array<bool, kBlockCount> mVerified{};
+    bool mPassDone = false; // every block has been taken once
+    bool mEchoKnown = false;
+    unsigned mEchoRun = 0; // blocks in a row whose reply echoed the block byte
+    bool mEverEchoed = false;  // some reply has echoed its block
+    bool mRepeatSeen = false;  // this block got a reply that named another block
+    bool mEchoDoubted = false; // ... and again after a time-out: X is no echo
+    bool mReparse = false; // a stale reply was dropped: parse what follows it
     bool mTimerRunning = false;
     bool mEnded = false;
 };

@@ -1,5 +1,7 @@
 #include "link/LinkFrames.h"
 
+#include <atomic>
+
 #include "link/LinkPort.h"
 #include "model/Text.h"
 
@@ -109,6 +111,18 @@ void SendFrame(LinkPort& port, const Frame& frame) {
 void SendReboot(LinkPort& port) {
     SendFrame(port, FlushPreamble());
     SendFrame(port, RebootRequest());
+}
+
+namespace {
+std::atomic<int> gLinkTimerMs{kLinkTimerMs};
+}
+
+int LinkTimerMs() {
+    return gLinkTimerMs.load();
+}
+
+void SetLinkTimerMs(int ms) {
+    gLinkTimerMs.store(ms > 0 ? ms : kLinkTimerMs);
 }
 
 } // namespace quentaro

@@ -42,6 +42,10 @@ inline constexpr std::size_t kBlockReplyLength = 134;
 
 // Every wait for a reply lasts this long (timer 1).
 inline constexpr int kLinkTimerMs = 4000;
+// Timer 1's period as the command-line host runs it: kLinkTimerMs unless a test has
+// shortened it (ms <= 0 restores kLinkTimerMs).
+int LinkTimerMs();
+void SetLinkTimerMs(int ms);
 
 using Frame = std::vector<std::uint8_t>;
 

@@ -22,10 +22,13 @@ inline constexpr const char* kSettingsVersionMismatch =
 inline constexpr const char* kConfigVersionMismatch =
     "The config version from this file does not match the version of the OVRIN.  Can't "
     "upload this file.";
-inline constexpr const char* kCantOpenFile = "Can't open %s (%d)";
+inline constexpr const char* kCantOpenFile = "Can't open %s (%s)"; // the system's error text
 inline constexpr const char* kCantSeekVersion = "Can't get version number from %s\n";
 inline constexpr const char* kNoVersionByte = "version byte not present\n";
 inline constexpr const char* kCantWrite = "Can't write to %s";
+// After the record store's own fault: a fetched image that is not whole is not kept.
+inline constexpr const char* kFetchDamaged =
+    "The settings read from the OVRIN are damaged; nothing was written.";
 
 // Status lines.
 inline constexpr const char* kRejected = "OVRIN rejected data";

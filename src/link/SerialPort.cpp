@@ -84,6 +84,11 @@ bool ReadLineCounts(int fd, LineErrorCounts& counts) {
 
 } // namespace
 
+bool IsSupportedBaud(unsigned baud) {
+    speed_t code = B0;
+    return SpeedCode(baud, code);
+}
+
 SerialPort::SerialPort() = default;
 
 bool SerialPort::SupportsSpeed(unsigned baud) {
@@ -169,6 +174,9 @@ int SerialPort::OpenDevice(const std::string& path, int port, unsigned baud, Not
         return 1;
     }
     if (ConfigureLine(fd, baud) != 0) {
+        if (mLineSaved)
+            ::tcsetattr(fd, TCSANOW, &mSavedLine);
+        mLineSaved = false;
         ::close(fd);
         return 1;
     }
@@ -222,6 +230,8 @@ int SerialPort::ConfigureLine(int fd, unsigned baud) {
         SerialTraceSystemError(errno, kGetStateFailure);
         return 1;
     }
+    mSavedLine = line;
+    mLineSaved = true;
     speed_t speed = B0;
     if (!SpeedCode(baud, speed)) {
         mOpenError = EINVAL;
@@ -268,6 +278,10 @@ void SerialPort::CloseDevice() {
     if (mPortFd < 0)
         return;
     ::ioctl(mPortFd, TIOCNXCL);
+    // The line is left as it was found (a terminal is not left raw at the link's speed).
+    if (mLineSaved)
+        ::tcsetattr(mPortFd, TCSANOW, &mSavedLine);
+    mLineSaved = false;
     ::close(mPortFd);
     mPortFd = -1;
 }

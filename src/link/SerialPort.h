@@ -1,5 +1,6 @@
 // SerialPort: one serial line opened raw at the caller's speed, 8 data bits, no parity,
-// one stop bit, DTR and RTS on, no flow control.
+// one stop bit, DTR and RTS on, no flow control. Closing the port puts the line's
+// settings back as they were found.
 //
 // Each open port has one serial thread. It keeps a read of up to 512 bytes going, puts
 // every received byte into the 1024-byte receive ring and, after each chunk, calls the
@@ -22,6 +23,8 @@
 // the port is stopped; the owner's exchange ends through its own time-outs.
 #pragma once
 
+#include <termios.h>
+
 #include "link/LinkPort.h"
 #include "link/PortMap.h"
 #include "link/ReceiveRing.h"
@@ -39,6 +42,9 @@
 #include <thread>
 
 namespace quentaro {
+
+// True for a speed the line can be set to (50 to 4000000 baud, the standard steps).
+bool IsSupportedBaud(unsigned baud);
 
 class SerialPort : public LinkPort {
 public:
@@ -135,6 +141,9 @@ private:
     int mPortNumber = 0;
     std::string mDevicePath;
     int mPortFd = -1;
+    // The line's settings as found when it was opened; put back when it closes.
+    termios mSavedLine{};
+    bool mLineSaved = false;
     unsigned mBaudRate = 0;
     int mOpenError = 0;
     bool mWriting = false;

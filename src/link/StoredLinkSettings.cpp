@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quentaro {
 
@@ -39,9 +42,35 @@ std::string StoredSettingsFile() {
     return ConfigHome() + "/Halvex/QuentaroS.conf";
 }
 
+namespace {
+
+// The file's text when it is a regular file of sane size; empty otherwise. Opened without
+// blocking, so that a FIFO in its place does not wait for a writer.
+std::string ReadSmallRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size <= kStoredSettingsMaxBytes) {
+        char buffer[4096];
+        ssize_t n;
+        while (text.size() <= static_cast<std::size_t>(kStoredSettingsMaxBytes) &&
+               (n = ::read(fd, buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > static_cast<std::size_t>(kStoredSettingsMaxBytes))
+            text.clear(); // it grew while being read
+    }
+    ::close(fd);
+    return text;
+}
+
+} // namespace
+
 StoredLinkSettings ReadStoredLinkSettings(const std::string& path) {
     StoredLinkSettings settings;
-    std::ifstream in(path);
+    std::istringstream in(ReadSmallRegularFile(path));
     std::string line;
     bool inSettings = false;
     while (std::getline(in, line)) {

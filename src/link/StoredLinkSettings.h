@@ -16,6 +16,8 @@ struct StoredLinkSettings {
     std::int32_t baud = 9600;
 };
 
+inline constexpr long kStoredSettingsMaxBytes = 64 * 1024;
+
 // ConfigHome() + "/Halvex/QuentaroS.conf".
 std::string StoredSettingsFile();
 

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <random>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,14 +45,6 @@ bool WriteFully(int fd, const std::uint8_t* data, std::size_t n) {
 
 namespace {
 
-// The file a save really replaces: the target of a symbolic link, else the path itself.
-std::string ResolveTarget(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr)
-        return resolved;
-    return path;
-}
-
 std::string DirectoryOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -67,65 +59,165 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Creates a new, empty file beside the target with the usual mode (umask applied).
-int CreateSiblingFile(const std::string& target, std::string& name) {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    const std::string stem = DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = stem + Format("%06x", static_cast<unsigned>(random() & 0xFFFFFF)) + ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+// Removes `name` while keeping errno.
+void Discard(const std::string& name) {
+    const int error = errno;
+    ::unlink(name.c_str());
+    errno = error;
+}
+
+// One attempt: an unnamed temporary file (linked to `temporary` just before the rename),
+// or with `unnamed` false a file created under `temporary` from the start.
+ReplaceResult WriteAndRename(const std::string& target, const std::string& temporary,
+                             const struct stat* existing, std::span<const FilePiece> pieces,
+                             bool unnamed, std::size_t& failedPiece) {
+    int fd = -1;
+    bool named = false;
+    if (unnamed) {
+        fd = ::open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    } else {
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        named = fd >= 0;
     }
-    return -1;
+    if (fd < 0)
+        return ReplaceResult::Create;
+    if (existing != nullptr) {
+        // Owner and group as before where allowed (the group alone when the owner cannot
+        // be given away); otherwise the new file is the user's own. Then the permissions,
+        // which a change of owner may have cleared bits of.
+        if (::fchown(fd, existing->st_uid, existing->st_gid) != 0 &&
+            ::fchown(fd, static_cast<uid_t>(-1), existing->st_gid) != 0) {
+            // The user's own group stays.
+        }
+        ::fchmod(fd, existing->st_mode & 07777);
+    }
+    ReplaceResult result = ReplaceResult::Ok;
+    for (std::size_t i = 0; i < pieces.size() && result == ReplaceResult::Ok; ++i) {
+        if (!WriteFully(fd, pieces[i].bytes.data(), pieces[i].bytes.size())) {
+            failedPiece = i;
+            result = ReplaceResult::Write;
+        }
+    }
+    if (result == ReplaceResult::Ok && ::fsync(fd) != 0) {
+        failedPiece = pieces.empty() ? 0 : pieces.size() - 1;
+        result = ReplaceResult::Write;
+    }
+    if (result == ReplaceResult::Ok && !named) {
+        // The file gets its name beside the target only now, just before the rename.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) !=
+            0)
+            result = ReplaceResult::Commit;
+        else
+            named = true;
+    }
+    if (::close(fd) != 0 && result == ReplaceResult::Ok) {
+        failedPiece = pieces.empty() ? 0 : pieces.size() - 1;
+        result = ReplaceResult::Write;
+    }
+    if (result == ReplaceResult::Ok && ::rename(temporary.c_str(), target.c_str()) != 0)
+        result = ReplaceResult::Commit;
+    if (result != ReplaceResult::Ok && named)
+        Discard(temporary);
+    return result;
 }
 
 } // namespace
 
-int ReplaceFile(const std::string& path, std::span<const FilePiece> pieces, const char* failure) {
-    const char* name = path.c_str();
-    const std::string target = ResolveTarget(path);
+std::string ReplacementTarget(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    // A dangling symbolic link: its target is where the file goes.
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+    if (n > 0) {
+        link[n] = '\0';
+        if (link[0] == '/')
+            return link;
+        return DirectoryOf(path) + "/" + link;
+    }
+    return path;
+}
 
-    // Replacing a file the user may not write to is refused, as writing it in place would be.
+std::string TemporaryNameFor(const std::string& target) {
+    return DirectoryOf(target) + "/." + BaseNameOf(target) + ".qtmp";
+}
+
+ReplaceResult CheckReplaceable(const std::string& path) {
+    const std::string target = ReplacementTarget(path);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+            return ReplaceResult::NotRegular;
+        }
+        if (::access(target.c_str(), W_OK) != 0)
+            return ReplaceResult::Create;
+    } else if (errno != ENOENT) {
+        return ReplaceResult::Create;
+    }
+    const std::string directory = DirectoryOf(target);
+    if (::stat(directory.c_str(), &info) != 0)
+        return ReplaceResult::Create;
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return ReplaceResult::Create;
+    }
+    if (::access(directory.c_str(), W_OK | X_OK) != 0)
+        return ReplaceResult::Create;
+    return ReplaceResult::Ok;
+}
+
+ReplaceResult ReplaceFileContents(const std::string& path, std::span<const FilePiece> pieces,
+                                  std::size_t& failedPiece) {
+    failedPiece = 0;
+    const std::string target = ReplacementTarget(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
-        ShowSystemError(Format(failure, name));
-        return -1;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+        return ReplaceResult::NotRegular;
     }
+    // Replacing a file the user may not write to is refused, as writing it in place would be.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return ReplaceResult::Create;
 
-    std::string temporary;
-    const int fd = CreateSiblingFile(target, temporary);
-    if (fd < 0) {
-        ShowSystemError(Format(failure, name));
-        return -1;
-    }
-    if (exists)
-        ::fchmod(fd, existing.st_mode & 07777);
-
-    const char* failed = nullptr;
-    for (const FilePiece& piece : pieces) {
-        if (!WriteFully(fd, piece.bytes.data(), piece.bytes.size())) {
-            failed = piece.failure;
-            break;
-        }
-    }
-    const char* lastPiece = pieces.empty() ? failure : pieces.back().failure;
-    if (failed == nullptr && ::fsync(fd) != 0)
-        failed = lastPiece;
-    if (::close(fd) != 0 && failed == nullptr)
-        failed = lastPiece;
-    if (failed == nullptr && ::rename(temporary.c_str(), target.c_str()) != 0)
-        failed = failure;
-    if (failed != nullptr) {
+    const std::string temporary = TemporaryNameFor(target);
+    // A file left by a run that was killed before its rename.
+    ::unlink(temporary.c_str());
+    const struct stat* old = exists ? &existing : nullptr;
+    ReplaceResult result = WriteAndRename(target, temporary, old, pieces, true, failedPiece);
+    // No unnamed files on this file system (or no /proc to name one by): a named one.
+    if (result == ReplaceResult::Create || result == ReplaceResult::Commit) {
         const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
-        ShowSystemError(Format(failed, name));
-        return -1;
+        if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT ||
+            error == ENOSYS || error == EXDEV || error == EPERM)
+            result = WriteAndRename(target, temporary, old, pieces, false, failedPiece);
+        else
+            errno = error;
     }
-    return 0;
+    return result;
+}
+
+ReplaceResult ReplaceFileContents(const std::string& path, const std::uint8_t* data,
+                                  std::size_t size) {
+    const FilePiece piece{std::span(data, size), nullptr};
+    std::size_t failedPiece = 0;
+    return ReplaceFileContents(path, std::span(&piece, 1), failedPiece);
+}
+
+int ReplaceFile(const std::string& path, std::span<const FilePiece> pieces, const char* failure) {
+    std::size_t failedPiece = 0;
+    const ReplaceResult result = ReplaceFileContents(path, pieces, failedPiece);
+    if (result == ReplaceResult::Ok)
+        return 0;
+    const char* text = failure;
+    if (result == ReplaceResult::Write && failedPiece < pieces.size() &&
+        pieces[failedPiece].failure != nullptr)
+        text = pieces[failedPiece].failure;
+    ShowSystemError(Format(text, path.c_str()));
+    return -1;
 }
 
 } // namespace quentaro

@@ -24,11 +24,49 @@ struct FilePiece {
 // Writes the pieces, in order, into a new file beside `path` (beside the file a symbolic
 // link points to), flushes it to the disk and renames it over the target only when all
 // is written, so a failed or interrupted write leaves the previous file whole. A file the
-// user may not write to is refused. The new file keeps an existing file's permissions.
+// user may not write to is refused, and so is a target that is no regular file (a device,
+// a FIFO, a directory: nothing is touched). The rest as ReplaceFileContents below.
 // On failure the partial file is removed and ShowSystemError tells the user: with
 // `failure` filled with `path` when the file cannot be created or renamed, with the
 // piece's own text when writing a piece fails, and with the last piece's text when the
 // flush or close fails. 0 when written, -1 after the message.
 int ReplaceFile(const std::string& path, std::span<const FilePiece> pieces, const char* failure);
+
+
+// How a replacement of a file's content ended.
+enum class ReplaceResult {
+    Ok,
+    NotRegular, // the target exists and is no regular file (a device, a FIFO, a directory):
+                // nothing was touched (errno EINVAL, or EISDIR for a directory)
+    Create,     // no file could be made beside the target (errno set)
+    Write,      // writing the new content failed (errno set); the target is untouched
+    Commit,     // the new content could not take the target's place (errno set)
+};
+
+// The file that a replacement of `path` writes: the target of a symbolic link, else the
+// path itself.
+std::string ReplacementTarget(const std::string& path);
+
+// Checks, without touching anything, that `path` could be replaced: it is missing or a
+// regular file, and its directory is there. Ok, NotRegular or Create (errno set).
+ReplaceResult CheckReplaceable(const std::string& path);
+
+// Replaces the content of `path` (a symbolic link's target) by the pieces, or by `size`
+// bytes at `data`, without telling the user (ReplaceFile tells):
+// they are written into a temporary file beside the target, flushed to disk and renamed
+// over it, so the target holds either its old content or the whole new one. A replaced
+// file keeps its permissions, and its owner and group where this process may set them.
+// The temporary file has no name until just before the rename (O_TMPFILE); where the file
+// system cannot do that, it is named ".NAME.qtmp" beside the target, a name that the next
+// replacement of the same target removes first should a killed run have left it. No
+// temporary file stays behind on any failure.
+// `failedPiece` is the piece whose write failed (the last one for a failed flush).
+ReplaceResult ReplaceFileContents(const std::string& path, std::span<const FilePiece> pieces,
+                                  std::size_t& failedPiece);
+ReplaceResult ReplaceFileContents(const std::string& path, const std::uint8_t* data,
+                                  std::size_t size);
+
+// The name that a replacement of `target` gives its temporary file.
+std::string TemporaryNameFor(const std::string& target);
 
 } // namespace quentaro

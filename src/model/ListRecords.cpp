@@ -549,6 +549,7 @@ bool DecodeNewEvent(RecordSpan r, NewEventRecord& event) {
                  event.code.size() == kNewEventCodeLength;
     if (payload.length == 10 + english.length)
         return whole;
+    event.hasSpanish = payload.length > 10 + english.length;
     const std::size_t spanishAt = kEventTextAt + english.length + 1;
     if (spanishAt >= end)
         return false;

@@ -81,6 +81,9 @@ struct NewEventRecord {
     int severity = kNewEventSeverity;
     std::string english; // up to 80 characters
     std::string spanish; // possibly empty
+    // The record carries a Spanish text (its length is more than 10 plus the English
+    // text's), even an empty one.
+    bool hasSpanish = false;
 };
 
 struct NewLocationRecord {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <span>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -257,8 +258,16 @@ std::string SettingsReport::ReportKeyText(const std::string& key) {
 std::optional<std::vector<std::string>> SettingsReport::TemplateKeys() const {
     const std::string templatePath = TemplatePath();
     std::FILE* templateFile = std::fopen(templatePath.c_str(), "r");
+    struct stat templateInfo {};
+    if (templateFile && ::fstat(::fileno(templateFile), &templateInfo) == 0 &&
+        !S_ISREG(templateInfo.st_mode)) {
+        std::fclose(templateFile);
+        templateFile = nullptr;
+        errno = S_ISDIR(templateInfo.st_mode) ? EISDIR : EINVAL;
+    }
     if (!templateFile) {
-        ShowReportError(Format(kReportCantOpenText, templatePath.c_str()));
+        ShowReportError(Format(kReportCantOpenText, templatePath.c_str()) + ": " +
+                        std::strerror(errno));
         return std::nullopt;
     }
     std::vector<std::string> keys;
@@ -271,7 +280,20 @@ std::optional<std::vector<std::string>> SettingsReport::TemplateKeys() const {
             key.pop_back(); // the line break, or the last character of a last line without one
         keys.push_back(std::move(key));
     }
+    const bool failed = std::ferror(templateFile) != 0;
+    const int error = errno;
     std::fclose(templateFile);
+    // A template that cannot be read, or names no key at all, is damaged: a report made
+    // from it would list no setting and look like a good one.
+    if (failed) {
+        ShowReportError(Format(kReportCantReadText, templatePath.c_str()) + ": " +
+                        std::strerror(error));
+        return std::nullopt;
+    }
+    if (keys.empty()) {
+        ShowReportError(Format(kReportEmptyTemplateText, templatePath.c_str()));
+        return std::nullopt;
+    }
     return keys;
 }
 
@@ -291,17 +313,22 @@ std::optional<ReportFile> SettingsReport::Write(const std::string& documentName,
     const auto keys = TemplateKeys();
     if (!keys)
         return std::nullopt;
-    std::string name = TemporaryDirectory() + kTempFilePrefix + "XXXXXX";
+    // The report holds the passwords: its temporary file has no name from the moment it
+    // is open, so nothing of it stays behind whatever becomes of this run.
+    const std::string directory = TemporaryDirectory();
+    std::string name = directory + kTempFilePrefix + "XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        ShowReportError(kReportNoTempNameText);
+        ShowReportError(Format(kReportNoTempNameText, directory.c_str()) + ": " +
+                        std::strerror(errno));
         return std::nullopt;
     }
-    mOut = ::fdopen(fd, "w");
+    ::unlink(name.c_str());
+    mOut = ::fdopen(fd, "w+");
     if (!mOut) {
+        const int error = errno;
         ::close(fd);
-        ::unlink(name.c_str());
-        ShowReportError(Format(kReportCantOpenText, name.c_str()));
+        ShowReportError(Format(kReportCantOpenText, name.c_str()) + ": " + std::strerror(error));
         return std::nullopt;
     }
 
@@ -324,15 +351,24 @@ std::optional<ReportFile> SettingsReport::Write(const std::string& documentName,
     for (const std::string& key : *keys)
         PrintReportKey(key);
 
-    const bool writeFailed = std::ferror(mOut) != 0;
-    const int savedErrno = errno;
-    const bool closeFailed = std::fclose(mOut) != 0;
+    std::string failure;
+    const bool writeFailed = std::fflush(mOut) != 0 || std::ferror(mOut) != 0;
+    if (failure.empty() && writeFailed)
+        failure = Format(kReportCantWriteText, name.c_str()) + ": " + std::strerror(errno);
+    if (failure.empty()) {
+        // Read back what was written: the report is handed over as text.
+        std::rewind(mOut);
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, mOut)) > 0)
+            result.text.append(buffer, n);
+        if (std::ferror(mOut))
+            failure = Format(kReportCantWriteText, name.c_str()) + ": " + std::strerror(errno);
+    }
+    std::fclose(mOut);
     mOut = nullptr;
-    if (writeFailed || closeFailed) {
-        if (writeFailed)
-            errno = savedErrno;
-        ShowReportError(Format(kReportCantWriteText, name.c_str()) + ": " + std::strerror(errno));
-        ::unlink(name.c_str());
+    if (!failure.empty()) {
+        ShowReportError(failure);
         return std::nullopt;
     }
     return result;
@@ -374,7 +410,8 @@ void SettingsReport::WriteEvents() {
         WriteReportLine("%s,", event.code.c_str());
         WriteReportLine("%u,", static_cast<unsigned>(event.severity));
         std::string text = event.english;
-        if (!event.spanish.empty())
+        // A record that carries a Spanish text, even an empty one, shows both joined by "~".
+        if (event.hasSpanish)
             text += "~" + event.spanish;
         WriteReportLine("%s\n", text.c_str());
     });

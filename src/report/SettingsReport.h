@@ -23,9 +23,11 @@
 
 namespace quentaro {
 
-// The written report.
+// The written report. It was written through a temporary file that had no name from the
+// moment it was open (it holds the passwords), and is handed over as text.
 struct ReportFile {
-    std::string path;            // the temporary file; the reader removes it
+    std::string text;            // the whole report
+    std::string path;            // the name the temporary file had; already gone
     bool randomTimesOff = false; // the random weekly times are switched on but missing:
                                  // the user was told, and the RWT page's mode must go Off
 };
@@ -45,10 +47,12 @@ public:
     // False leaves the header's date line empty (for reports that are compared by scripts).
     void SetWriteDate(bool writeDate) { mWriteDate = writeDate; }
 
-    // Writes the whole report into a new temporary file ($TMPDIR, else /tmp; name prefix
-    // "halvexqsf"). `documentName` heads it ("New File" for an untitled document); `now`
-    // gives the date line and the first of the 52 weeks of random weekly times. Nothing
-    // (after a message, in an "Error" box) when the report cannot be made.
+    // Writes the whole report through a new temporary file ($TMPDIR, else /tmp; name
+    // prefix "halvexqsf"; removed as soon as it is open). `documentName` heads it ("New
+    // File" for an untitled document); `now` gives the date line and the first of the 52
+    // weeks of random weekly times. Nothing (after a message, in an "Error" box) when the
+    // report cannot be made: a template that cannot be opened or read, or that names no
+    // key at all, no temporary file, a failed write.
     std::optional<ReportFile> Write(const std::string& documentName, std::time_t now);
 
     // The steps, writing to the stream given by SetOutput (Write sets its own).
@@ -95,7 +99,9 @@ std::optional<ReportFile> WriteSettingsReport(SettingsImage& image, std::uint8_t
 // Messages ("Error" box, warning icon).
 inline constexpr const char* kReportErrorCaption = "Error";
 inline constexpr const char* kReportCantOpenText = "Can't open %s";
-inline constexpr const char* kReportNoTempNameText = "Can't create tempory file name";
+inline constexpr const char* kReportNoTempNameText = "Can't create tempory file name in %s";
+inline constexpr const char* kReportCantReadText = "Can't read %s";
+inline constexpr const char* kReportEmptyTemplateText = "Report template %s names no settings";
 inline constexpr const char* kReportCantWriteText = "Can't write %s";
 inline constexpr const char* kTempFilePrefix = "halvexqsf";
 

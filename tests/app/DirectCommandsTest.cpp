@@ -41,7 +41,7 @@ private slots:
     void cleanup();
 
     void GetAsksAboutChangesThenOpensTheFetchedFile();
-    void GetOfAnUnusableFileOpensTheDefault();
+    void GetFromADamagedUnitWritesNothing();
     void PutOfAnUntitledFileSavesFirst();
     void RebootThenOtherCommandsInARow();
     void DirectMenuGreyWhenAskingForTheFile();
@@ -123,19 +123,19 @@ void DirectCommandsTest::GetAsksAboutChangesThenOpensTheFetchedFile() {
     QCOMPARE(int(ReadBytes(mFix->file)[6]), 20); // the dropped change was not saved
 }
 
-void DirectCommandsTest::GetOfAnUnusableFileOpensTheDefault() {
+void DirectCommandsTest::GetFromADamagedUnitWritesNothing() {
+    // A unit whose record store is damaged: the fetched image fails the received-image
+    // checks, so nothing is written and the open document stays.
     QVERIFY(StartUnit(StoreDamagedImage()));
     Start(mFix->file);
     const QString target = mFix->env->Path("damaged.qsf");
     mFix->dialogs->Answer(target);
     QVERIFY(!mSheet->OnGetSettings());
-    QVERIFY(QFile::exists(target)); // fetched, but refused when opened
+    QVERIFY(!QFile::exists(target));
     QCOMPARE(mFix->prompt->messages.size(), std::size_t{1});
-    QVERIFY(mFix->prompt->Texts().front().endsWith("Can't edit " + target));
-    QVERIFY(mSheet->mUntitled);
-    QCOMPARE(mSheet->mFileName, std::string("New File"));
-    QVERIFY(mSheet->SetActivePage(kLevelsTab));
-    QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("30"));
+    QVERIFY(mFix->prompt->Texts().front().endsWith("nothing was written."));
+    QVERIFY(!mSheet->mUntitled);
+    QCOMPARE(mSheet->mFileName, mFix->file);
 }
 
 void DirectCommandsTest::PutOfAnUntitledFileSavesFirst() {

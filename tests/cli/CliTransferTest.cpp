@@ -4,10 +4,14 @@
 #include "Cli.h"
 #include "model/ConfigBlock.h"
 #include "model/ImageBuilder.h"
+#include "CliRun.h"
+#include "link/LinkFrames.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <chrono>
+#include <sys/stat.h>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -256,14 +260,30 @@ TEST(CliTransfer, SilentUnitAndMissingPort) {
     EXPECT_NE(::access(dir.File("never.qsf").c_str(), F_OK), 0);
 }
 
+// Timer 1 shortened for the in-process runs below; SilentUnitAndMissingPort keeps the
+// real 4 seconds.
+class ShortTimer {
+public:
+    explicit ShortTimer(int ms) { SetLinkTimerMs(ms); }
+    ~ShortTimer() { SetLinkTimerMs(0); }
+};
+
+std::vector<std::string> Entries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(CliTransfer, PutToASilentUnitGivesUpAfterThreeTimeouts) {
     // Nobody can cancel a command-line run: the version check ends instead of starting
     // again for ever.
     TempDir dir;
+    ShortTimer timer(150);
     WriteFileBytes(dir.File("send.qsf"), FileBytes(Patterned(0x0321, 4), 5));
     Emulator unit({"--fault", "silent"});
-    const ProgramRun put =
-        RunCliProgram(dir, {"put", dir.File("send.qsf"), "--device", unit.Device()});
+    const auto put = test::RunTool({"put", dir.File("send.qsf"), "--device", unit.Device()});
     EXPECT_EQ(put.status, kExitFailed);
     EXPECT_EQ(put.err, "Timeout 0 on block 0\nTimeout 0 on block 0\nTimeout 0 on block 0\n"
                        "Put Settings: OVRIN did not respond\n");
@@ -324,6 +344,111 @@ TEST(CliTransfer, DiffWithoutAUnitIsTrouble) {
                            "\nReason: No such file or directory\n");
 }
 
+TEST(CliTransfer, PutToAUnitAnsweringOnlyBlockZeroEnds) {
+    TempDir dir;
+    ShortTimer timer(150);
+    WriteFileBytes(dir.File("send.qsf"), FileBytes(Patterned(0x0321, 4), 5));
+    Emulator unit({"--settings-version", "801", "--only-block0"});
+    const auto start = std::chrono::steady_clock::now();
+    const auto put = test::RunTool({"put", dir.File("send.qsf"), "--device", unit.Device()});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(put.status, kExitFailed);
+    EXPECT_TRUE(put.err.ends_with("Put Settings: OVRIN did not respond\n")) << put.err;
+}
+
+TEST(CliTransfer, FailedGetLeavesTheTargetAsItWas) {
+    TempDir dir;
+    ShortTimer timer(150);
+    const std::string target = dir.File("keep.qsf");
+    const auto before = FileBytes(Patterned(0x0321, 9), 5);
+    for (const std::vector<std::string>& faults :
+         {std::vector<std::string>{"--fault", "silent"}, {"--only-block0"},
+          {"--fault", "badcheck:0", "--fault", "noetx"}}) {
+        WriteFileBytes(target, before);
+        Emulator unit(faults);
+        const auto get = test::RunTool({"get", target, "--device", unit.Device()});
+        EXPECT_EQ(get.status, kExitFailed) << faults[0];
+        EXPECT_EQ(ReadFileBytes(target), before) << faults[0];
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"keep.qsf"}) << faults[0];
+    }
+
+    // A get into a directory that does not exist says why in words.
+    Emulator unit({});
+    const auto nowhere =
+        test::RunTool({"get", dir.File("no/such.qsf"), "--device", unit.Device()});
+    EXPECT_EQ(nowhere.status, kExitFailed);
+    EXPECT_EQ(nowhere.err, "OVRIN Settings - Get Settings: Can't open " + dir.File("no/such.qsf") +
+                               " (No such file or directory)\n");
+}
+
+TEST(CliTransfer, LateAndRepeatedRepliesStillFetchTheExactImage) {
+    TempDir dir;
+    ShortTimer timer(300);
+    const SettingsImage image = Patterned(0x0321, 7);
+    WriteFileBytes(dir.File("unit.qsf"), FileBytes(image, 5));
+    for (const std::vector<std::string>& faults :
+         {std::vector<std::string>{"--late", "5:400"}, {"--twice"},
+          {"--late", "5:400", "--no-echo"}}) {
+        std::vector<std::string> args = {"--load", dir.File("unit.qsf")};
+        args.insert(args.end(), faults.begin(), faults.end());
+        Emulator unit(args);
+        const auto get = test::RunTool({"get", dir.File("got.qsf"), "--device", unit.Device()});
+        EXPECT_EQ(get.status, kExitOk) << faults[0] << get.err;
+        EXPECT_EQ(ReadFileBytes(dir.File("got.qsf")), FileBytes(image, 5)) << faults[0];
+    }
+}
+
+TEST(CliTransfer, RejectedOrUnreadableVersionFails) {
+    TempDir dir;
+    ShortTimer timer(150);
+    const struct {
+        const char* fault;
+        const char* status;
+    } cases[] = {{"reject", "OVRIN rejected data\n"}, {"noetx", "Bad response from OVRIN\n"}};
+    for (const auto& c : cases) {
+        Emulator unit({"--fault", c.fault});
+        const auto version = test::RunTool({"version", "--device", unit.Device()});
+        EXPECT_EQ(version.status, kExitFailed) << c.fault;
+        EXPECT_EQ(version.out, "") << c.fault;
+        EXPECT_EQ(version.err, c.status) << c.fault;
+    }
+}
+
+TEST(CliTransfer, OutputThatCannotBeWrittenFails) {
+    TempDir dir;
+    WriteFileBytes(dir.File("a.qsf"), FileBytes(Patterned(0x0321, 5), 5));
+    Emulator unit({"--settings-version", "801"});
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", dir.File("a.qsf")},
+          {"version", "--device", unit.Device()}}) {
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        std::FILE* err = std::tmpfile();
+        EXPECT_EQ(RunCli(args, full, err), kExitFailed) << args[0];
+        std::fclose(full);
+        const std::string text = test::Slurp(err);
+        EXPECT_NE(text.find("quentaro-cli: can't write the output: No space left on device"),
+                  std::string::npos)
+            << args[0] << ": " << text;
+    }
+}
+
+TEST(CliTransfer, StoredSettingsThatAreNoRegularFileAreNotRead) {
+    TempDir dir;
+    test::ScopedEnv config("XDG_CONFIG_HOME", dir.Path().c_str());
+    std::filesystem::create_directories(dir.Path() / "Halvex");
+    const std::string stored = dir.File("Halvex/QuentaroS.conf");
+    // A link to /dev/zero never ends; a FIFO never opens without a writer.
+    std::filesystem::create_symlink("/dev/zero", stored);
+    auto run = RunCliProgram(dir, {"version", "--device", dir.File("no-such-tty")});
+    EXPECT_EQ(run.status, kExitFailed);
+    std::filesystem::remove(stored);
+    ASSERT_EQ(::mkfifo(stored.c_str(), 0600), 0);
+    run = RunCliProgram(dir, {"version", "--device", dir.File("no-such-tty")});
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.err, "quentaro: Can't open serial port\n");
+}
+
 TEST(CliTransfer, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"get"},
@@ -335,6 +460,15 @@ TEST(CliTransfer, UsageErrors) {
         {"get", "a.qsf", "--baud", "0"},
         {"reboot", "--port", "32"},
         {"put", "--device"},
+        {"get", "a.qsf", "--port", "1x"},
+        {"get", "a.qsf", "--port", "COM1x"},
+        {"get", "a.qsf", "--baud", "7"},
+        {"get", ""},
+        {"get", "-a.qsf"},
+        {"get", "--", "a.qsf", "--device", "/dev/null"}, // after "--" only operands
+        {"check", "-x"},
+        {"check", ""},
+        {"report", ""},
     };
     for (const auto& args : cases) {
         std::FILE* out = std::tmpfile();

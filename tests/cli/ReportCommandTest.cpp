@@ -9,6 +9,13 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -326,6 +333,13 @@ TEST_F(ReportCommandTest, OlderGenerationUsesItsTemplate) {
     EXPECT_EQ(result.out, old + "\n\n\n'\n'\nconfig.call sign\t: KOLD\nlcd contrast\t: 0    \n");
 }
 
+std::string Repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 TEST_F(ReportCommandTest, FailuresPrintTheMessagesAndExit1) {
     const std::string missing = dir.File("missing.qsf");
     const std::string damaged = dir.File("damaged.qsf");
@@ -349,12 +363,32 @@ TEST_F(ReportCommandTest, FailuresPrintTheMessagesAndExit1) {
         {"no location file", station, [&] { std::filesystem::remove(locations); },
          "OVRIN Settings: Can't get " + locations + ": No such file or directory\n"},
         {"no template", station, [&] { std::filesystem::remove(templatePath); },
-         "Error: Can't open " + templatePath + "\n"},
+         "Error: Can't open " + templatePath + ": No such file or directory\n"},
         {"no temporary directory", station, [&] { tmpdir.Set((Temp() / "gone").c_str()); },
-         "Error: Can't create tempory file name\n"},
+         "Error: Can't create tempory file name in " + (Temp() / "gone").string() +
+             "/: No such file or directory\n"},
+        {"empty template", station, [&] { WriteFileBytes(templatePath, ""); },
+         "Error: Report template " + templatePath + " names no settings\n"},
+        {"a directory in place of the template", station,
+         [&] {
+             std::filesystem::remove(templatePath);
+             std::filesystem::create_directory(templatePath);
+         },
+         "Error: Can't open " + templatePath + ": Is a directory\n"},
+        // Every location of the file is unknown: each says so, and no report is printed.
+        {"empty location file", station, [&] { WriteFileBytes(locations, ""); },
+         Repeat("Error: FIPS data inconsistant, settings file can't be used\n", 4)},
+        {"a directory in place of the location file", station,
+         [&] {
+             std::filesystem::remove(locations);
+             std::filesystem::create_directory(locations);
+         },
+         "OVRIN Settings: Can't get " + locations + ": Is a directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(locations);
+        std::filesystem::remove_all(templatePath);
         test::WriteCatalogFixture(Data());
         WriteFileBytes(templatePath, kTemplate);
         tmpdir.Set(Temp().c_str());
@@ -391,6 +425,61 @@ TEST_F(ReportCommandTest, RealBinary) {
     EXPECT_EQ(status("report " + dir.File("missing.qsf")), 1);
     EXPECT_EQ(status("report"), 2);
     EXPECT_TRUE(std::filesystem::is_empty(Temp()));
+}
+
+TEST_F(ReportCommandTest, OutputThatCannotBeWrittenFails) {
+    // A full disk: exit 1 with a message, so the report-diff workflow commits nothing.
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunCli({"report", "--no-date", station}, full, err), kExitFailed);
+    std::fclose(full);
+    EXPECT_EQ(test::Slurp(err), "quentaro-cli: can't write the output: No space left on device\n");
+
+    // A reader that went away (`| head -1`): the pipe's read end is closed before the
+    // program starts. No death by SIGPIPE: exit 1 with a message, nothing left behind.
+    const std::string cli = std::string(QUENTARO_BIN_DIR) + "/quentaro-cli";
+    const std::string errors = dir.File("err.txt");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{cli, "report", "--no-date", station},
+          std::vector<std::string>{cli, "check", station}}) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ::close(fds[0]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        std::vector<char*> argv;
+        for (const auto& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << args[1] << ": ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args[1];
+        EXPECT_EQ(ReadFileBytes(errors), "quentaro-cli: can't write the output: Broken pipe\n")
+            << args[1];
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Temp()));
+}
+
+TEST_F(ReportCommandTest, DoubleDashEndsTheOptions) {
+    const std::string dashed = dir.File("-dashed.qsf");
+    std::filesystem::copy_file(station, dashed);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const Result report = RunTool({"report", "--no-date", "--", "-dashed.qsf"});
+    const Result check = RunTool({"check", "--", "-dashed.qsf"});
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(report.status, kExitOk) << report.err;
+    EXPECT_EQ(report.out, ExpectedReport("-dashed.qsf"));
+    EXPECT_EQ(check.status, kExitOk) << check.err;
 }
 
 } // namespace

@@ -308,7 +308,13 @@ void TransferDialogTest::CancelInTheMiddleClosesTheFile() {
     // A paced line: a block takes about 0.15 s.
     QVERIFY(StartUnit(Patterned(0x0321, 1), {"--baud", "9600"}));
     const QString target = mEnv->Path("partial.qsf");
-    int openWhileRunning = 0;
+    const std::vector<std::uint8_t> before(kImageSize + 1, 0x5A);
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(reinterpret_cast<const char*>(before.data()), qint64(before.size()));
+    }
+    int openWhileRunning = -1;
     Probe probe([&] {
         if (!mDialog || Control<QProgressBar>(mDialog.get(), transfer_id::kProgress)->value() < 3)
             return false;
@@ -317,11 +323,13 @@ void TransferDialogTest::CancelInTheMiddleClosesTheFile() {
         return true;
     });
     QCOMPARE(Run(TransferMode::GetSettings, target), int(QDialog::Rejected));
-    QCOMPARE(openWhileRunning, 1);
+    // The fetch keeps its blocks to itself until all are in: the target is never open,
+    // and after the cancel it is exactly as it was, with nothing left beside it.
+    QCOMPARE(openWhileRunning, 0);
     QCOMPARE(OpenDescriptorsOf(target), 0);
-    const auto partial = ReadBytes(target.toStdString());
-    QVERIFY(partial.size() >= 3 * 128 && partial.size() < kImageSize);
-    QCOMPARE(partial.size() % 128, std::size_t{0});
+    QVERIFY(ReadBytes(target.toStdString()) == before);
+    QCOMPARE(QDir(mEnv->Path("")).entryList(QDir::Files | QDir::Hidden).filter("partial"),
+             QStringList{"partial.qsf"});
     QVERIFY(mPrompt->messages.empty());
     QVERIFY(mDialog->Result() == TransferResult::Cancel);
 }

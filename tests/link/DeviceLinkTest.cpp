@@ -5,6 +5,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -46,6 +47,18 @@ Bytes FileBytes(const SettingsImage& image, std::uint8_t version) {
     Bytes bytes(image.begin(), image.end());
     bytes.push_back(version);
     return bytes;
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int OpenDescriptors() {
@@ -280,6 +293,8 @@ TEST_F(DeviceLinkTest, GetSettingsEndsWithTheVersionTheRepliesTold) {
 TEST_F(DeviceLinkTest, GetSettingsGivesUpAfterThreeRequestsOfABlock) {
     const SettingsImage unit = PatternImage(0x1234, 3);
     const std::string path = dir + "/partial.qsf";
+    const Bytes before = FileBytes(PatternImage(0x1234, 99), 5);
+    WriteFile(path, before);
     const int descriptors = OpenDescriptors();
     link->BeginTransfer(TransferMode::GetSettings, path);
     for (unsigned block = 0; block < 5; ++block)
@@ -301,7 +316,9 @@ TEST_F(DeviceLinkTest, GetSettingsGivesUpAfterThreeRequestsOfABlock) {
     EXPECT_EQ(host.ended, TransferResult::Cancel);
     EXPECT_FALSE(host.timerRunning);
     EXPECT_EQ(OpenDescriptors(), descriptors);
-    EXPECT_EQ(ReadFile(path).size(), 5 * kBlockSize); // left on disk, closed
+    // The target is exactly as it was, and nothing else is left beside it.
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"partial.qsf"});
     link->OnLinkTimer();                              // a late tick does nothing
     EXPECT_TRUE(TakeSent().empty());
 }
@@ -387,9 +404,12 @@ TEST_F(DeviceLinkTest, SplitRepliesNoiseAndTrailingBytes) {
     EXPECT_EQ(link->Block(), 4u);
     EXPECT_EQ(TakeSent(), ReadBlockRequest(4));
 
-    // Bytes behind a complete reply wait in the ring for the next request's reply.
+    // Bytes behind a complete reply answer nothing asked later: they are dropped before
+    // the next request goes out.
+    const int resets = host.port.resets;
     Deliver(Cat(BlockReply(unit, 4), {0x55, 0x66}));
-    EXPECT_EQ(host.port.incoming, (std::deque<std::uint8_t>{0x55, 0x66}));
+    EXPECT_TRUE(host.port.incoming.empty());
+    EXPECT_EQ(host.port.resets, resets + 1);
     for (unsigned block = 5; block < kBlockCount; ++block)
         Deliver(BlockReply(unit, block));
     EXPECT_EQ(host.ended, TransferResult::Ok);
@@ -400,19 +420,25 @@ TEST_F(DeviceLinkTest, GetSettingsFileErrors) {
     link->BeginTransfer(TransferMode::GetSettings, dir + "/no/such/dir.qsf");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].caption, "OVRIN Settings - Get Settings");
-    EXPECT_EQ(host.messages[0].text, "Can't open " + dir + "/no/such/dir.qsf (2)");
+    EXPECT_EQ(host.messages[0].text,
+              "Can't open " + dir + "/no/such/dir.qsf (No such file or directory)");
     EXPECT_EQ(host.ended, TransferResult::Cancel);
     EXPECT_TRUE(host.port.sent.empty());
 
-    // A block that cannot be written ends the transfer instead of reporting success.
-    FakeLinkHost fresh;
-    DeviceLink fullLink(fresh, document);
-    fullLink.BeginTransfer(TransferMode::GetSettings, "/dev/full");
-    fresh.port.Queue(BlockReply(PatternImage(1, 1), 0));
-    fullLink.OnBytesArrived();
-    EXPECT_EQ(prompt.Texts(),
-              std::vector<std::string>{"Can't write to /dev/full: No space left on device"});
-    EXPECT_EQ(fresh.ended, TransferResult::Cancel);
+    // Something that is not a regular file is never replaced by the fetched file (a FIFO
+    // of the test's own: a failing build must never touch the system's devices).
+    const std::string fifo = dir + "/fifo.qsf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string target : {fifo, dir}) {
+        FakeLinkHost fresh;
+        DeviceLink fullLink(fresh, document);
+        fullLink.BeginTransfer(TransferMode::GetSettings, target);
+        ASSERT_EQ(fresh.messages.size(), 1u);
+        EXPECT_EQ(fresh.messages[0].text.rfind("Can't open " + target + " (", 0), 0u)
+            << fresh.messages[0].text;
+        EXPECT_EQ(fresh.ended, TransferResult::Cancel);
+        EXPECT_TRUE(fresh.port.sent.empty());
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -511,21 +537,22 @@ TEST_F(DeviceLinkTest, VersionCheckStartsAgainOnEveryTimeout) {
     EXPECT_EQ(link->State(), LinkState::PutBlocks);
 }
 
-TEST_F(DeviceLinkTest, UnattendedVersionCheckGivesUpAfterThreeTimeoutsInARow) {
+TEST_F(DeviceLinkTest, UnattendedVersionCheckGivesUpAfterThreeTimeoutsWithoutProgress) {
     const SettingsImage file = PatternImage(0x1234, 11);
     MakeLink(false);
     link->BeginTransfer(TransferMode::PutSettings, OpenDocument(file));
     TakeSent();
-    // Progress between time-outs starts the count again.
-    link->OnLinkTimer();
+    // A unit that answers block 0 every time: answers that bring the check no further
+    // than it came before do not start the count again, so the check ends by itself.
+    Deliver(BlockReply(file, 0));
     link->OnLinkTimer();
     Deliver(BlockReply(file, 0));
     link->OnLinkTimer();
-    link->OnLinkTimer();
     EXPECT_FALSE(host.ended);
     EXPECT_TRUE(host.messages.empty());
+    Deliver(BlockReply(file, 0));
     link->OnLinkTimer();
-    EXPECT_EQ(host.statusTexts.back(), "Timeout 0 on block 0\n");
+    EXPECT_EQ(host.statusTexts.back(), "Timeout 1 on block 1\n");
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].caption, "Put Settings");
     EXPECT_EQ(host.messages[0].text, "OVRIN did not respond");
@@ -572,7 +599,8 @@ TEST_F(DeviceLinkTest, PutSettingsFileErrorsSendNothing) {
         const char* caption;
         std::string text;
     } cases[] = {
-        {missing, "OVRIN Settings - Put Settings", "Can't open " + missing + " (2)"},
+        {missing, "OVRIN Settings - Put Settings",
+         "Can't open " + missing + " (No such file or directory)"},
         {shortFile, "quentaro", "version byte not present\n"},
     };
     for (const auto& c : cases) {
@@ -589,28 +617,44 @@ TEST_F(DeviceLinkTest, PutSettingsFileErrorsSendNothing) {
     }
 }
 
-TEST_F(DeviceLinkTest, PutSettingsFileThatShrankMidwayEnds) {
-    // The document was opened from the file; the file then lost its tail.
+TEST_F(DeviceLinkTest, PutSendsTheBytesItReadAndCheckedEvenWhenTheFileChanges) {
+    // The file is read once when the put starts; a change on disk during the version
+    // check (here: another settings version, then a cut tail) changes nothing sent.
     const SettingsImage file = PatternImage(0x1234, 13);
     const std::string path = OpenDocument(file);
     link->BeginTransfer(TransferMode::PutSettings, path);
     TakeSent();
+    WriteFile(path, FileBytes(PatternImage(0x9999, 14), 5));
     ASSERT_EQ(::truncate(path.c_str(), 200), 0);
     AnswerVersionCheck(file);
-    EXPECT_EQ(TakeSent(), WriteBlockRequest(0, file.data()));
-    Deliver(CodeReply('A'));
-    EXPECT_TRUE(TakeSent().empty());
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].caption, "Put Settings");
-    EXPECT_EQ(host.messages[0].text, "Error reading settings file");
-    EXPECT_EQ(host.ended, TransferResult::Cancel);
+    for (unsigned block = 0; block < kBlockCount; ++block) {
+        ASSERT_EQ(TakeSent(), WriteBlockRequest(block, file.data() + block * kBlockSize));
+        Deliver(CodeReply('A'));
+    }
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.ended, TransferResult::Ok);
+}
+
+TEST_F(DeviceLinkTest, PutComparesTheVersionOfTheBytesItSends) {
+    // The document says 0x1234, but the file read for the put says 0x1235: the unit
+    // (0x1235) matches what would be sent, so the put goes ahead with those bytes.
+    const SettingsImage opened = PatternImage(0x1234, 15);
+    const SettingsImage onDisk = PatternImage(0x1235, 15);
+    const std::string path = OpenDocument(opened);
+    WriteFile(path, FileBytes(onDisk, 5));
+    link->BeginTransfer(TransferMode::PutSettings, path);
+    TakeSent();
+    AnswerVersionCheck(onDisk);
+    EXPECT_EQ(TakeSent(), WriteBlockRequest(0, onDisk.data()));
 }
 
 TEST_F(DeviceLinkTest, UserCancelClosesTheFileAndSilencesTheLink) {
     const std::string path = dir + "/cancelled.qsf";
+    const Bytes before = FileBytes(PatternImage(0x1234, 98), 5);
+    WriteFile(path, before);
     const int descriptors = OpenDescriptors();
     link->BeginTransfer(TransferMode::GetSettings, path);
-    EXPECT_GT(OpenDescriptors(), descriptors);
+    Deliver(BlockReply(PatternImage(1, 1), 0));
     link->EndTransfer(TransferResult::Cancel);
     EXPECT_EQ(OpenDescriptors(), descriptors);
     EXPECT_FALSE(host.timerRunning);
@@ -618,7 +662,8 @@ TEST_F(DeviceLinkTest, UserCancelClosesTheFileAndSilencesTheLink) {
     Deliver(BlockReply(PatternImage(1, 1), 0));
     link->OnLinkTimer();
     EXPECT_TRUE(TakeSent().empty());
-    EXPECT_TRUE(ReadFile(path).empty());
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"cancelled.qsf"});
 }
 
 } // namespace

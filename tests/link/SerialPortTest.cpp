@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace quentaro {
@@ -70,6 +72,39 @@ std::vector<std::uint8_t> EveryByteValue() {
     bytes.push_back(0);
     bytes.push_back(0);
     return bytes;
+}
+
+// The line's settings as a second opener of the device sees them.
+termios LineSettings(const std::string& path) {
+    termios line{};
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::tcgetattr(fd, &line), 0);
+    ::close(fd);
+    return line;
+}
+
+TEST_F(SerialPortTest, ClosingPutsTheLineSettingsBackAsFound) {
+    // Held open meanwhile, as a terminal's other user would.
+    const int holder = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    const termios before = LineSettings(pty.SlavePath());
+    ASSERT_EQ(cfgetospeed(&before) == B2400, false);
+    ASSERT_EQ(Open(*port, 2400), 0);
+    const termios raw = LineSettings(pty.SlavePath());
+    EXPECT_EQ(cfgetospeed(&raw), B2400);
+    EXPECT_EQ(raw.c_lflag & ICANON, 0u);
+    port.reset();
+    const termios after = LineSettings(pty.SlavePath());
+    ::close(holder);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(std::vector<cc_t>(after.c_cc, after.c_cc + NCCS),
+              std::vector<cc_t>(before.c_cc, before.c_cc + NCCS));
 }
 
 TEST_F(SerialPortTest, SentBytesLeaveInCallOrderUnchanged) {

@@ -91,7 +91,7 @@ TEST(RwtPage, ListAgreesWithTheReportOfTheSameFile) {
     };
     TempDir dir;
     test::WriteCatalogFixture(dir.Path());
-    WriteFileBytes(dir.File("6/show.dat"), "config.call sign\n");
+    WriteFileBytes(dir.File("6/show.dat"), "~No local area entries\n"); // prints nothing
     ScriptedPrompt prompt;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + (c.daylight ? " DST " : " ") +
@@ -113,8 +113,7 @@ TEST(RwtPage, ListAgreesWithTheReportOfTheSameFile) {
         report.SetWriteDate(false);
         const auto file = report.Write(path, static_cast<std::time_t>(c.now));
         ASSERT_TRUE(file);
-        const std::vector<std::string> reported = ReportedTimes(ReadFileBytes(file->path));
-        std::filesystem::remove(file->path);
+        const std::vector<std::string> reported = ReportedTimes(file->text);
         ASSERT_EQ(reported.size(), kRandomTimesSlots);
 
         PageMembers pages;

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 
+#include "model/FileIo.h"
 #include "model/ImageBuilder.h"
 #include "model/RecordStore.h"
 #include "model/SettingsImage.h"
@@ -240,6 +242,85 @@ TEST(WriteSettingsFile, KeepsModeAndWritesThroughSymbolicLinks) {
     struct stat info {};
     ::stat(real.c_str(), &info);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(WriteSettingsFile, RefusesTargetsThatAreNoRegularFile) {
+    ScriptedPrompt prompt;
+    TempDir dir;
+    SettingsDocument document;
+    document.CurrentImage() = SampleImage(7);
+    const std::string fifo = dir.File("pipe.qsf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string directory = dir.File("folder.qsf");
+    std::filesystem::create_directory(directory);
+    const std::string link = dir.File("to-fifo.qsf");
+    std::filesystem::create_symlink(fifo, link);
+    const struct {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {fifo, "Can't write to " + fifo + ": Invalid argument"},
+        {directory, "Can't write to " + directory + ": Is a directory"},
+        {link, "Can't write to " + link + ": Invalid argument"},
+    };
+    for (const auto& c : cases) {
+        prompt.Clear();
+        EXPECT_EQ(document.WriteSettingsFile(c.path, document.CurrentImage()), -1) << c.path;
+        EXPECT_EQ(prompt.Texts(), std::vector<std::string>{c.text});
+    }
+    // A device node (as root, `-o /dev/null` must not replace /dev/null): a null device of
+    // the test's own, so that a failing build never touches the system's.
+    const std::string device = dir.File("null-device");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        prompt.Clear();
+        EXPECT_EQ(document.WriteSettingsFile(device, document.CurrentImage()), -1);
+        EXPECT_EQ(prompt.Texts(),
+                  std::vector<std::string>{"Can't write to " + device + ": Invalid argument"});
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+        std::filesystem::remove(device);
+    }
+    // Nothing was touched: the FIFO, the directory and the link are what they were.
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(directory));
+    EXPECT_TRUE(std::filesystem::is_empty(directory));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+}
+
+TEST(WriteSettingsFile, KeepsOwnerAndGroupWhenAllowed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    ScriptedPrompt prompt;
+    TempDir dir;
+    SettingsDocument document;
+    document.CurrentImage() = SampleImage(8);
+    const std::string path = dir.File("owned.qsf");
+    WriteFileBytes(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    ASSERT_EQ(document.WriteSettingsFile(path, document.CurrentImage()), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 8765u);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    EXPECT_EQ(ReadFileBytes(path).size(), 8193u);
+}
+
+TEST(WriteSettingsFile, NextSaveRemovesATemporaryFileAKilledSaveLeft) {
+    ScriptedPrompt prompt;
+    TempDir dir;
+    SettingsDocument document;
+    document.CurrentImage() = SampleImage(9);
+    const std::string path = dir.File("station.qsf");
+    // What a save killed between its write and its rename leaves beside the target.
+    const std::string stale = TemporaryNameFor(path);
+    EXPECT_EQ(stale, dir.File(".station.qsf.qtmp"));
+    WriteFileBytes(stale, "half a settings file");
+    ASSERT_EQ(document.WriteSettingsFile(path, document.CurrentImage()), 0);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_EQ(ReadFileBytes(path), FileBytes(document.CurrentImage(), document.mConfigVersion));
 }
 
 TEST(CheckReceivedImage, BadChecksumLeavesCurrentImageAlone) {

@@ -371,7 +371,7 @@ TEST_F(SettingsCompareTest, AMissingTemplateIsTold) {
     compare.SetDataDirectory(dir.Path().string() + "/");
     EXPECT_FALSE(compare.Compare(kNow).has_value());
     ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_EQ(prompt.messages[0].text, "Can't open " + dir.File("6/show.dat"));
+    EXPECT_EQ(prompt.messages[0].text, "Can't open " + dir.File("6/show.dat") + ": No such file or directory");
 }
 
 } // namespace

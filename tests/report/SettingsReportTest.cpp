@@ -90,9 +90,8 @@ protected:
         const auto file = report.Write(name, now);
         if (!file)
             return "(no report)";
-        std::string text = ReadFileBytes(file->path);
-        std::filesystem::remove(file->path);
-        return text;
+        EXPECT_FALSE(std::filesystem::exists(file->path)) << "no name from the moment it was open";
+        return file->text;
     }
 
     TempDir dir;
@@ -570,7 +569,7 @@ TEST_F(SettingsReportTest, LongTemplateLinesAreReadInPieces) {
 
 TEST_F(SettingsReportTest, HeaderDate) {
     ASSERT_TRUE(Load());
-    WriteFileBytes(dir.File("6/show.dat"), "");
+    WriteFileBytes(dir.File("6/show.dat"), "~No local area entries\n");
     std::optional<ReportFile> file;
     {
         test::ScopedEnv tz("TZ", "UTC");
@@ -581,12 +580,10 @@ TEST_F(SettingsReportTest, HeaderDate) {
     }
     ::tzset();
     ASSERT_TRUE(file);
-    EXPECT_EQ(ReadFileBytes(file->path),
-              "/home/engineer/unit.qsf\nSun Dec 30 00:00:00 2001\n\n'\n'\n");
-    std::filesystem::remove(file->path);
+    EXPECT_EQ(file->text, "/home/engineer/unit.qsf\nSun Dec 30 00:00:00 2001\n\n'\n'\n");
 }
 
-TEST_F(SettingsReportTest, TemporaryFile) {
+TEST_F(SettingsReportTest, TemporaryFileHasNoNameOnceOpen) {
     ASSERT_TRUE(Load());
     WriteFileBytes(dir.File("6/show.dat"), "~config.mode\n");
     SettingsReport report(image, kConfigVersionNew, catalog);
@@ -594,20 +591,21 @@ TEST_F(SettingsReportTest, TemporaryFile) {
     const auto first = report.Write("a", 0);
     const auto second = report.Write("b", 0);
     ASSERT_TRUE(first && second);
-    EXPECT_NE(first->path, second->path);
     for (const auto& file : {*first, *second}) {
         EXPECT_EQ(std::filesystem::path(file.path).parent_path(), dir.Path() / "tmp");
         EXPECT_TRUE(std::filesystem::path(file.path).filename().string().starts_with("halvexqsf"));
         EXPECT_FALSE(file.randomTimesOff);
-        std::filesystem::remove(file.path);
+        EXPECT_TRUE(file.text.ends_with("config.mode\t: Manual\n"));
     }
+    // The passwords never stay in a file: the directory is empty after the writes.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "tmp"));
 
     // Without TMPDIR the file goes to /tmp.
     tmpdir.Set(nullptr);
     const auto inTmp = report.Write("c", 0);
     ASSERT_TRUE(inTmp);
     EXPECT_TRUE(inTmp->path.starts_with("/tmp/halvexqsf"));
-    std::filesystem::remove(inTmp->path);
+    EXPECT_FALSE(std::filesystem::exists(inTmp->path));
 }
 
 TEST_F(SettingsReportTest, OlderGenerationUsesItsOwnTemplate) {
@@ -619,14 +617,13 @@ TEST_F(SettingsReportTest, OlderGenerationUsesItsOwnTemplate) {
     report.SetWriteDate(false);
     const auto file = report.Write("old.qsf", 0);
     ASSERT_TRUE(file);
-    EXPECT_EQ(ReadFileBytes(file->path), "old.qsf\n\n\n'\n'\nlcd contrast\t: 0    \n");
-    std::filesystem::remove(file->path);
+    EXPECT_EQ(file->text, "old.qsf\n\n\n'\n'\nlcd contrast\t: 0    \n");
 }
 
 TEST_F(SettingsReportTest, RandomModeWithoutTimesAsksToSwitchItOff) {
     SetField(image, "timed rwt.enable timed rwt", 2);
     ASSERT_TRUE(Load());
-    WriteFileBytes(dir.File("6/show.dat"), "");
+    WriteFileBytes(dir.File("6/show.dat"), "~No local area entries\n");
     SettingsReport report(image, kConfigVersionNew, catalog);
     report.SetDataDirectory(Data());
     const auto file = report.Write("a", 0);
@@ -634,7 +631,6 @@ TEST_F(SettingsReportTest, RandomModeWithoutTimesAsksToSwitchItOff) {
     EXPECT_TRUE(file->randomTimesOff);
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].text, kRandomTimesMissingText);
-    std::filesystem::remove(file->path);
 }
 
 TEST_F(SettingsReportTest, FailuresAreShownInAnErrorBox) {
@@ -647,12 +643,24 @@ TEST_F(SettingsReportTest, FailuresAreShownInAnErrorBox) {
     const std::string templatePath = dir.File("6/show.dat");
     const Case cases[] = {
         {"no template", [&] { std::filesystem::remove(templatePath); },
-         "Can't open " + templatePath},
+         "Can't open " + templatePath + ": No such file or directory"},
+        {"a directory in place of the template",
+         [&] {
+             std::filesystem::remove(templatePath);
+             std::filesystem::create_directory(templatePath);
+         },
+         "Can't open " + templatePath + ": Is a directory"},
+        {"an empty template", [&] { WriteFileBytes(templatePath, ""); },
+         "Report template " + templatePath + " names no settings"},
+        {"a template without keys", [&] { WriteFileBytes(templatePath, "config.mode\n"); },
+         "Report template " + templatePath + " names no settings"},
         {"no temporary directory", [&] { tmpdir.Set(dir.File("tmp/does-not-exist").c_str()); },
-         "Can't create tempory file name"},
+         "Can't create tempory file name in " + dir.File("tmp/does-not-exist") +
+             "/: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(templatePath);
         WriteFileBytes(templatePath, "~config.mode\n");
         tmpdir.Set(dir.File("tmp").c_str());
         c.prepare();
@@ -666,6 +674,23 @@ TEST_F(SettingsReportTest, FailuresAreShownInAnErrorBox) {
         EXPECT_EQ(prompt.messages[0].icon, MsgIcon::Warning);
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "tmp"));
     }
+}
+
+TEST_F(SettingsReportTest, EventWithAnEmptySpanishTextShowsTheTilde) {
+    // The record carries a Spanish text (its length is 11 plus the English text's), but
+    // that text is empty: the line still shows the "~" the format asks for.
+    NewEventRecord event;
+    event.number = 0;
+    event.code = "ZZZ";
+    event.severity = 1;
+    event.english = "a Zombie Warning";
+    NewEventBytes bytes = EncodeNewEvent(event);
+    bytes[1] = static_cast<std::uint8_t>(11 + event.english.size());
+    ASSERT_EQ(RecordStore(image).AddRecord(bytes.data()), 0);
+    ASSERT_TRUE(Load());
+    const std::string section = ListSection(0);
+    EXPECT_NE(section.find("New Event (0)\t: ZZZ,1,a Zombie Warning~\n"), std::string::npos)
+        << section;
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST(ShippedData, ReportOfTheOlderSample) {
     report.SetDataDirectory(kData);
     const auto file = report.Write("sample", 0);
     ASSERT_TRUE(file);
-    const std::string text = ReadFileBytes(file->path);
+    const std::string text = file->text;
     EXPECT_NE(text.find("Local Area\t: \n"
                         "\t(048157)  location\t: Fort Bend County, TX\n"
                         "\t(048201)  location\t: Harris County, TX\n"),

@@ -5,7 +5,12 @@
 namespace quentaro::cli {
 
 int CheckCommand(CliContext& context) {
-    if (context.args.size() != 1) {
+    // "--" ends the options (check has none): a file name after it may start with '-'.
+    if (!context.args.empty() && context.args[0] == "--")
+        context.args.erase(context.args.begin());
+    else if (context.args.size() == 1 && context.args[0].size() > 1 && context.args[0][0] == '-')
+        context.args.clear(); // an option it does not know
+    if (context.args.size() != 1 || context.args[0].empty()) {
         std::fputs("usage: quentaro-cli check FILE\n", context.err);
         return kExitUsage;
     }

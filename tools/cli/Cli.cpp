@@ -2,6 +2,7 @@
 
 #include "model/UserPrompt.h"
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -44,6 +45,20 @@ void PrintUsage(std::FILE* err) {
 
 } // namespace
 
+int FinishOutput(int status, std::FILE* out, std::FILE* err) {
+    // What the command printed must have reached its reader: a full disk, /dev/full or a
+    // reader that went away (EPIPE; SIGPIPE is ignored) make the run a failure.
+    errno = 0;
+    const bool flushed = std::fflush(out) == 0;
+    const int error = errno;
+    if (flushed && std::ferror(out) == 0)
+        return status;
+    std::fprintf(err, "quentaro-cli: can't write the output: %s\n",
+                 std::strerror(error != 0 ? error : EIO));
+    std::fflush(err);
+    return status == kExitOk ? kExitFailed : status;
+}
+
 int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
         PrintUsage(err);
@@ -55,7 +70,8 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
         StreamPrompt prompt(err, true);
         ScopedPrompt scope(prompt);
         CliContext context{{args.begin() + 1, args.end()}, out, err};
-        return command.run(context);
+        const int status = command.run(context);
+        return FinishOutput(status, out, err);
     }
     std::fprintf(err, "quentaro-cli: unknown command '%s'\n", args[0].c_str());
     PrintUsage(err);

@@ -22,6 +22,9 @@ inline constexpr int kExitUsage = 2;
 
 // Runs one command line (arguments after the program name).
 int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+// The exit status once the output has been flushed: a failed write of `out` turns a
+// success into kExitFailed, with a message to err.
+int FinishOutput(int status, std::FILE* out, std::FILE* err);
 
 // Commands, one per source file.
 int CheckCommand(CliContext& context);

@@ -26,7 +26,7 @@ constexpr const char* kDiffUsage =
 int DiffCommand(CliContext& context) {
     LinkSettings link = DefaultLinkSettings();
     const std::size_t given = context.args.size();
-    if (!ParseLinkOptions(context.args, link, context.err))
+    if (!ParseLinkOptions(context.args, link, context.err, true))
         return kDiffTrouble;
     const bool linkGiven = context.args.size() != given;
     bool unit = false;

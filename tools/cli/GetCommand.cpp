@@ -8,7 +8,7 @@ int GetCommand(CliContext& context) {
     LinkSettings settings = DefaultLinkSettings();
     if (!ParseLinkOptions(context.args, settings, context.err))
         return kExitUsage;
-    if (context.args.size() != 1 || context.args[0].rfind("--", 0) == 0) {
+    if (context.args.size() != 1 || context.args[0].empty()) {
         std::fputs("usage: quentaro-cli get FILE [--port N | --device PATH] [--baud B]\n",
                    context.err);
         return kExitUsage;

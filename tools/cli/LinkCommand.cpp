@@ -2,12 +2,16 @@
 
 #include "link/SerialDevices.h"
 #include "link/SerialPort.h"
+#include "link/LinkFrames.h"
 #include "link/StoredLinkSettings.h"
 #include "model/UserPrompt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string_view>
 #include <unistd.h>
 
 namespace quentaro::cli {
@@ -21,11 +25,38 @@ LinkSettings DefaultLinkSettings() {
     return settings;
 }
 
-bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, std::FILE* err) {
+namespace {
+
+// A port number as written: digits, optionally after "COM" (any case); nothing else.
+bool IsPortNumberText(std::string_view text) {
+    if (text.size() >= 3 && (text[0] == 'C' || text[0] == 'c') && (text[1] == 'O' || text[1] == 'o') &&
+        (text[2] == 'M' || text[2] == 'm'))
+        text.remove_prefix(3);
+    if (text.empty() || text.size() > 6)
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, std::FILE* err,
+                      bool keepOtherOptions) {
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--") {
+            // Everything after it is an operand, even when it starts with '-'.
+            rest.insert(rest.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+            break;
+        }
         if (arg != "--port" && arg != "--device" && arg != "--baud") {
+            if (arg.size() > 1 && arg[0] == '-' && !keepOtherOptions) {
+                std::fprintf(err, "quentaro-cli: unknown option %s\n", arg.c_str());
+                return false;
+            }
             rest.push_back(arg);
             continue;
         }
@@ -35,6 +66,12 @@ bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, st
         }
         const std::string& value = args[++i];
         if (arg == "--port") {
+            const bool path = value.find('/') != std::string::npos;
+            if (!path && !IsPortNumberText(value)) {
+                std::fprintf(err, "quentaro-cli: no serial port %s (ports are 1 to 31)\n",
+                             value.c_str());
+                return false;
+            }
             settings.port = ParsePortArgument(value);
             if (settings.port.path.empty() && settings.port.DevicePath().empty()) {
                 std::fprintf(err, "quentaro-cli: no serial port %s (ports are 1 to 31)\n",
@@ -42,13 +79,17 @@ bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, st
                 return false;
             }
         } else if (arg == "--device") {
+            if (value.empty()) {
+                std::fprintf(err, "quentaro-cli: --device wants a device path\n");
+                return false;
+            }
             settings.port = PortName{0, value};
         } else {
             char* end = nullptr;
             errno = 0;
             const unsigned long baud = std::strtoul(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || errno != 0 || baud == 0 || baud > 4000000 ||
-                value[0] == '-') {
+            if (value.empty() || *end != '\0' || errno != 0 || value[0] == '-' ||
+                baud > 4000000 || !IsSupportedBaud(static_cast<unsigned>(baud))) {
                 std::fprintf(err, "quentaro-cli: --baud wants a speed such as 9600\n");
                 return false;
             }
@@ -87,6 +128,9 @@ int Transfer(CliContext& context, const LinkSettings& settings, SettingsDocument
     options.userCanCancel = false;
     options.fetchToMemory = toMemory;
     DeviceLink link(host, document, options);
+    // A put sends the document as it was read and checked, not the file read again.
+    if (mode == TransferMode::PutSettings)
+        link.SetSendImage(document.CurrentImage(), document.mConfigVersion);
     link.BeginTransfer(mode, path);
     if (host.Run(link) != TransferResult::Ok)
         return kExitFailed;
@@ -143,7 +187,7 @@ TransferResult CliLinkHost::Run(DeviceLink& link) {
             link.OnBytesArrived();
         if (!mResult && mDeadline && Clock::now() >= *mDeadline) {
             // Timer 1 goes on firing until it is stopped or started again.
-            mDeadline = *mDeadline + std::chrono::milliseconds(kLinkTimerMs);
+            mDeadline = *mDeadline + std::chrono::milliseconds(LinkTimerMs());
             link.OnLinkTimer();
         }
     }
@@ -209,7 +253,7 @@ void CliLinkHost::ShowLinkMessage(const std::string& caption, const std::string&
 }
 
 void CliLinkHost::StartLinkTimer() {
-    mDeadline = Clock::now() + std::chrono::milliseconds(kLinkTimerMs);
+    mDeadline = Clock::now() + std::chrono::milliseconds(LinkTimerMs());
 }
 
 void CliLinkHost::StopLinkTimer() {
@@ -223,8 +267,14 @@ void CliLinkHost::ShowVersionLines(const std::string& lines) {
         if (c != '\r')
             text += c;
     std::fprintf(mOut, "%s\n", text.c_str());
-    std::fflush(mOut);
-    mVersionShown = true;
+    // Lines that did not reach the output are no version shown: the transfer fails.
+    errno = 0;
+    mVersionShown = std::fflush(mOut) == 0 && std::ferror(mOut) == 0;
+    if (!mVersionShown) {
+        std::fprintf(mErr, "quentaro-cli: can't write the output: %s\n",
+                     std::strerror(errno != 0 ? errno : EIO));
+        std::clearerr(mOut); // told already
+    }
 }
 
 void CliLinkHost::EndTransfer(TransferResult result) {

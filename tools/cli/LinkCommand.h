@@ -31,7 +31,11 @@ LinkSettings DefaultLinkSettings();
 
 // Takes "--port N" (a number, COMn or a device path), "--device PATH" and "--baud B" out
 // of the arguments, leaving the others in order. False after a usage message to err.
-bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, std::FILE* err);
+// Any other argument that starts with '-' is a usage error, unless `keepOtherOptions`
+// (a command with options of its own: they are left in place for it); after "--" every
+// argument is an operand.
+bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, std::FILE* err,
+                      bool keepOtherOptions = false);
 
 // Runs one transfer with the host below. The exit status: kExitOk when it ended with OK.
 int RunTransfer(CliContext& context, const LinkSettings& settings, SettingsDocument& document,

@@ -5,7 +5,9 @@
 #include "refdata/LocationCatalog.h"
 #include "report/SettingsReport.h"
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -14,26 +16,22 @@ namespace quentaro::cli {
 
 namespace {
 
-// Copies the report file to `out`; false (after a message) when it cannot be read.
-bool CopyReport(const std::string& path, std::FILE* out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        ShowSystemError("Can't open " + path);
-        return false;
+// Passes messages on, and remembers whether any told of damaged data (an "Error" box:
+// location data that does not fit the file, a template or temporary file that failed).
+class ErrorCountingPrompt : public UserPrompt {
+public:
+    explicit ErrorCountingPrompt(UserPrompt& inner) : mInner(inner) {}
+    MsgAnswer ShowMessage(const Message& message) override {
+        if (message.icon == MsgIcon::Error || message.caption == "Error")
+            ++errors;
+        return mInner.ShowMessage(message);
     }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        std::fwrite(buffer, 1, n, out);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        ShowSystemError("Can't read " + path);
-        return false;
-    }
-    std::fflush(out);
-    return true;
-}
+    void SetStatusText(const std::string& text) override { mInner.SetStatusText(text); }
+    int errors = 0;
+
+private:
+    UserPrompt& mInner;
+};
 
 } // namespace
 
@@ -41,8 +39,14 @@ int ReportCommand(CliContext& context) {
     bool writeDate = true;
     std::string path;
     int files = 0;
+    bool operands = false;
     for (const auto& arg : context.args) {
-        if (arg == "--no-date") {
+        if (operands) {
+            path = arg;
+            ++files;
+        } else if (arg == "--") {
+            operands = true; // everything after it is a file, even when it starts with '-'
+        } else if (arg == "--no-date") {
             writeDate = false;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             files = -1;
@@ -52,11 +56,13 @@ int ReportCommand(CliContext& context) {
             ++files;
         }
     }
-    if (files != 1) {
+    if (files != 1 || path.empty()) {
         std::fputs("usage: quentaro-cli report [--no-date] FILE\n", context.err);
         return kExitUsage;
     }
 
+    ErrorCountingPrompt prompt(Prompt());
+    ScopedPrompt scope(prompt);
     SettingsDocument document;
     if (!OpenSettingsForCli(document, path))
         return kExitFailed;
@@ -68,12 +74,20 @@ int ReportCommand(CliContext& context) {
     std::setlocale(LC_TIME, "");
     SettingsReport report(document.CurrentImage(), document.mConfigVersion, catalog);
     report.SetWriteDate(writeDate);
-    const auto file = report.Write(path, std::time(nullptr));
-    if (!file)
+    const auto made = report.Write(path, std::time(nullptr));
+    // A report made with damaged data files is not printed: a script would take it for a
+    // good one.
+    if (!made || prompt.errors > 0)
         return kExitFailed;
-    const bool copied = CopyReport(file->path, context.out);
-    std::remove(file->path.c_str());
-    return copied ? kExitOk : kExitFailed;
+    errno = 0;
+    if (std::fwrite(made->text.data(), 1, made->text.size(), context.out) != made->text.size() ||
+        std::fflush(context.out) != 0) {
+        std::fprintf(context.err, "quentaro-cli: can't write the output: %s\n",
+                     std::strerror(errno != 0 ? errno : EIO));
+        std::clearerr(context.out); // told already
+        return kExitFailed;
+    }
+    return kExitOk;
 }
 
 } // namespace quentaro::cli

@@ -109,8 +109,8 @@ bool UnitEmulator::FaultHits(std::uint8_t command, unsigned block) {
 }
 
 std::vector<std::uint8_t> UnitEmulator::BlockReply(unsigned block, bool badCheck) const {
-    std::vector<std::uint8_t> reply{kStx, TypeLetter(),
-                                    static_cast<std::uint8_t>(block + kBlockByteBase)};
+    const auto echo = static_cast<std::uint8_t>(mOptions.echoBlock ? block + kBlockByteBase : 0);
+    std::vector<std::uint8_t> reply{kStx, TypeLetter(), echo};
     unsigned sum = reply[2];
     const auto first = mImage.begin() + static_cast<long>(block * kBlockSize);
     for (auto at = first; at != first + kBlockSize; ++at) {
@@ -126,7 +126,7 @@ std::vector<std::uint8_t> UnitEmulator::BlockReply(unsigned block, bool badCheck
 }
 
 void UnitEmulator::Shape(std::vector<std::uint8_t> bytes, std::vector<ReplyPiece>& reply,
-                         Fault fault) const {
+                         Fault fault, int extraDelayMs) const {
     if (fault == Fault::NoEtx)
         bytes.back() = 0x00;
     std::vector<std::uint8_t> line;
@@ -138,8 +138,18 @@ void UnitEmulator::Shape(std::vector<std::uint8_t> bytes, std::vector<ReplyPiece
         ReplyPiece piece;
         piece.bytes.assign(line.begin() + static_cast<long>(at),
                            line.begin() + static_cast<long>(std::min(line.size(), at + size)));
-        piece.pauseMs = at == 0 ? mOptions.delayMs : mOptions.splitPauseMs;
+        piece.pauseMs = at == 0 ? mOptions.delayMs + extraDelayMs : mOptions.splitPauseMs;
         reply.push_back(std::move(piece));
+    }
+    if (mOptions.twice) {
+        // The same reply once more, right behind the first.
+        const std::size_t first = reply.size() - (line.size() + size - 1) / size;
+        for (std::size_t i = first, end = reply.size(); i < end; ++i) {
+            ReplyPiece copy = reply[i];
+            if (i == first)
+                copy.pauseMs = 0;
+            reply.push_back(std::move(copy));
+        }
     }
 }
 
@@ -178,8 +188,17 @@ void UnitEmulator::HandleRequest(std::vector<ReplyPiece>& reply) {
             Shape(CodeReply('B'), reply, fault);
             return;
         }
+        if (mOptions.onlyBlock0 && block != 0) {
+            mEvents.push_back(Format("ignored read %u", block));
+            return;
+        }
         mEvents.push_back(Format("read %u", block));
-        Shape(BlockReply(block, fault == Fault::BadCheck), reply, fault);
+        {
+            const bool late = static_cast<int>(block) == mOptions.lateBlock &&
+                              mRequestsSeen[{command, block}] == 1;
+            Shape(BlockReply(block, fault == Fault::BadCheck), reply, fault,
+                  late ? mOptions.lateMs : 0);
+        }
         return;
     case kCmdWriteBlock: {
         unsigned sum = mRequest[2];

@@ -42,6 +42,16 @@ struct UnitOptions {
     std::size_t splitSize = 0; // 0: a reply goes out whole; else in pieces of this size
     int splitPauseMs = 0;      // pause between pieces
     int delayMs = 0;           // pause before each reply
+
+    // The X byte of block replies: the block byte (n + 5) when set, else always 0x00, as
+    // a unit that does not echo the block.
+    bool echoBlock = true;
+    // The reply to the first read of this block comes lateMs later (then the unit answers
+    // the next request behind it); -1: none.
+    int lateBlock = -1;
+    int lateMs = 0;
+    bool twice = false;      // every reply is sent twice, back to back
+    bool onlyBlock0 = false; // reads of any block but 0 get no reply
 };
 
 // One piece of a reply and the pause before it.
@@ -78,7 +88,8 @@ private:
     bool FaultHits(std::uint8_t command, unsigned block);
     std::vector<std::uint8_t> BlockReply(unsigned block, bool badCheck) const;
     // Adds noise, the fault's damage, the delay and the split to a reply.
-    void Shape(std::vector<std::uint8_t> bytes, std::vector<ReplyPiece>& reply, Fault fault) const;
+    void Shape(std::vector<std::uint8_t> bytes, std::vector<ReplyPiece>& reply, Fault fault,
+               int extraDelayMs = 0) const;
 
     SettingsImage mImage;
     UnitOptions mOptions;
@@ -92,6 +103,7 @@ private:
 };
 
 // Parses a fault name ("silent", "reject", "badcheck", "noetx"); false when unknown.
+// (The timing faults are options of their own: lateBlock, twice, onlyBlock0, echoBlock.)
 bool ParseFault(const std::string& name, Fault& fault);
 
 } // namespace quentaro::emulator

@@ -63,6 +63,10 @@ const char kUsage[] =
     "  --noise N              N bytes of line noise before each reply\n"
     "  --split N[:MS]         send replies in pieces of N bytes, MS milliseconds apart\n"
     "  --delay MS             wait MS milliseconds before each reply\n"
+    "  --late BLOCK:MS        answer the first read of BLOCK MS milliseconds late\n"
+    "  --twice                send every reply twice\n"
+    "  --only-block0          answer reads of block 0 only\n"
+    "  --no-echo              put 0x00 in a block reply's X byte instead of the block byte\n"
     "\n"
     "  --verbose              print every request handled on standard output\n"
     "  --help                 show this text\n"
@@ -123,6 +127,15 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.verbose = true;
             continue;
         }
+        if (arg == "--twice" || arg == "--only-block0" || arg == "--no-echo") {
+            if (arg == "--twice")
+                options.unit.twice = true;
+            else if (arg == "--only-block0")
+                options.unit.onlyBlock0 = true;
+            else
+                options.unit.echoBlock = false;
+            continue;
+        }
         if (i + 1 >= argc)
             return UsageError("unknown option or missing value: " + arg);
         const std::string value = argv[++i];
@@ -177,6 +190,12 @@ int ParseOptions(int argc, char** argv, Options& options) {
                 return UsageError("--split wants N[:MS] with N at least 1");
             options.unit.splitSize = static_cast<std::size_t>(number);
             options.unit.splitPauseMs = static_cast<int>(second);
+        } else if (arg == "--late") {
+            second = 0;
+            if (!ParsePair(value, number, second) || number >= 64)
+                return UsageError("--late wants BLOCK:MS with BLOCK from 0 to 63");
+            options.unit.lateBlock = static_cast<int>(number);
+            options.unit.lateMs = static_cast<int>(second);
         } else if (arg == "--delay") {
             if (!ParseNumber(value, 0, 1000000, number))
                 return UsageError("--delay wants milliseconds");
