@@ -1,0 +1,70 @@
+#include "dialogs/NameDialog.h"
+
+#include "dialogs/UpperCaseEdit.h"
+#include "pages/ControlIds.h"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quentaro {
+
+CNameDialog::CNameDialog(NameMode mode, QWidget* parent) : QDialog(parent), mMode(mode) {
+    const NameDialogLook look = NameDialogLookOf(mode);
+    setObjectName(QStringLiteral("nameDialog"));
+    SetControlId(this, kNameDialogId);
+    setWindowTitle(QString::fromLatin1(look.title));
+
+    auto* layout = new QVBoxLayout(this);
+    mGroup = new QGroupBox(QString::fromLatin1(look.group), this);
+    SetControlId(mGroup, kNameGroupId);
+    auto* inside = new QVBoxLayout(mGroup);
+    mEdit = new QLineEdit(mGroup);
+    SetControlId(mEdit, kNameEditId);
+    mEdit->setMaxLength(static_cast<int>(kNameDialogMaxChars));
+    mEdit->setAccessibleName(QString::fromLatin1(look.group));
+    mEdit->setMinimumWidth(mEdit->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMMMMM")) + 16);
+    MakeUpperCase(mEdit);
+    inside->addWidget(mEdit);
+    layout->addWidget(mGroup);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
+    SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CNameDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CNameDialog::reject);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    mHelp = new DialogHelp(this);
+    mEdit->setFocus();
+}
+
+void CNameDialog::SetHelpHandlers(NameHelpHandler named, DialogHelpHandler other) {
+    const int context = NameDialogLookOf(mMode).helpContext;
+    mHelp->SetHandler([this, named = std::move(named), other = std::move(other),
+                       context](QWidget* control, const QPoint& globalPos) {
+        const int id = ControlIdOf(control);
+        if ((id == kNameEditId || id == kNameGroupId) && named)
+            return named(control, globalPos, id, context);
+        return other && other(control, globalPos);
+    });
+}
+
+void CNameDialog::accept() {
+    const std::optional<NamePick> pick =
+        CheckNameDialog(mMode, mEdit->text().toLatin1().toStdString(), mEdit->isEnabled());
+    if (!pick) {
+        mEdit->setFocus();
+        mEdit->selectAll();
+        return;
+    }
+    mText = pick->text;
+    mNumber = pick->number;
+    QDialog::accept();
+}
+
+} // namespace quentaro
