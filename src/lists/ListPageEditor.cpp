@@ -261,16 +261,16 @@ ListPageEditor::NamedSave ListPageEditor::SaveNamed(const std::string& typedName
     return NamedSave::Stored;
 }
 
-std::size_t ListPageEditor::InsertSorted(std::vector<ListEntry>& list, ListEntry entry) {
+std::size_t ListPageEditor::InsertSorted(std::vector<NumberedEntry>& list, NumberedEntry entry) {
     const auto at = std::upper_bound(
         list.begin(), list.end(), entry,
-        [](const ListEntry& a, const ListEntry& b) { return ListTextLess(a.text, b.text); });
+        [](const NumberedEntry& a, const NumberedEntry& b) { return ListTextLess(a.text, b.text); });
     const auto index = static_cast<std::size_t>(at - list.begin());
     list.insert(at, std::move(entry));
     return index;
 }
 
-bool ListPageEditor::RemoveEntry(std::vector<ListEntry>& list, std::optional<std::size_t> selected,
+bool ListPageEditor::RemoveEntry(std::vector<NumberedEntry>& list, std::optional<std::size_t> selected,
                                  const char* selectFirstText) {
     if (!selected || *selected >= list.size()) {
         ShowMessage(kAppName, selectFirstText, MsgIcon::None, MsgButtons::Ok);
@@ -280,7 +280,7 @@ bool ListPageEditor::RemoveEntry(std::vector<ListEntry>& list, std::optional<std
     return true;
 }
 
-std::optional<std::size_t> ListPageEditor::AddLocation(std::vector<ListEntry>& list,
+std::optional<std::size_t> ListPageEditor::AddLocation(std::vector<NumberedEntry>& list,
                                                        std::size_t limit, const char* tooManyText,
                                                        LocationWildcards wildcards,
                                                        std::int32_t& rememberedCode) {
@@ -292,7 +292,7 @@ std::optional<std::size_t> ListPageEditor::AddLocation(std::vector<ListEntry>& l
     const std::optional<LocationPick> pick = mHost.PickLocation(rememberedCode, wildcards);
     if (!pick)
         return std::nullopt;
-    for (const ListEntry& entry : list)
+    for (const NumberedEntry& entry : list)
         if (entry.value == pick->word) {
             ShowMessage(kWarningCaption, Format(kAlreadyInLocationsText, pick->text.c_str()),
                         MsgIcon::None, MsgButtons::Ok);

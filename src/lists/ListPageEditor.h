@@ -57,7 +57,7 @@ struct PageResult {
 
 // An entry of a list on the page: its display text and its number (originator, event,
 // location word).
-struct ListEntry {
+struct NumberedEntry {
     std::string text;
     int value = 0;
 };
@@ -196,13 +196,13 @@ protected:
 
     // Adds a location picked through the host to `list` (limit, duplicate check, sorted
     // insert, remembered code). Returns the index of the new entry, or nothing.
-    std::optional<std::size_t> AddLocation(std::vector<ListEntry>& list, std::size_t limit,
+    std::optional<std::size_t> AddLocation(std::vector<NumberedEntry>& list, std::size_t limit,
                                            const char* tooManyText, LocationWildcards wildcards,
                                            std::int32_t& rememberedCode);
     // Inserts an entry at its sorted place; returns its index.
-    static std::size_t InsertSorted(std::vector<ListEntry>& list, ListEntry entry);
+    static std::size_t InsertSorted(std::vector<NumberedEntry>& list, NumberedEntry entry);
     // Removes the selected entry; without a selection shows `selectFirstText`.
-    static bool RemoveEntry(std::vector<ListEntry>& list, std::optional<std::size_t> selected,
+    static bool RemoveEntry(std::vector<NumberedEntry>& list, std::optional<std::size_t> selected,
                             const char* selectFirstText);
 
     SettingsImage& mImage;
