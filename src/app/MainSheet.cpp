@@ -483,6 +483,12 @@ bool CMainSheet::ShowContextHelp(QWidget* control, const QPoint& globalPos) {
     return mContextHelp.ShowContextHelp(control, globalPos);
 }
 
+bool CMainSheet::ShowDynamicContextHelp(QWidget* control, const QPoint& globalPos, int controlId,
+                                        int context) {
+    mContextHelp.Map().SetDynamicEntry(controlId, context);
+    return mContextHelp.ShowContextHelp(control, globalPos);
+}
+
 void CMainSheet::OnHelpContents() {
     mContextHelp.ShowContents();
 }

@@ -103,6 +103,8 @@ public:
     // Answers a help request on a control (its id found on it or its parents); true when
     // something was shown. The last answer is kept for LastContextHelp().
     bool ShowContextHelp(QWidget* control, const QPoint& globalPos) override;
+    bool ShowDynamicContextHelp(QWidget* control, const QPoint& globalPos, int controlId,
+                                int context) override;
     const ContextHelpAnswer& LastContextHelp() const { return mContextHelp.LastAnswer(); }
     HelpIdMap& HelpMap() { return mContextHelp.Map(); }
     QString PopupText(int context) const { return mContextHelp.PopupText(context); }

@@ -23,6 +23,14 @@ public:
     virtual bool ReloadCatalogs() = 0;
     // Answers a help request on a control; true when something was shown.
     virtual bool ShowContextHelp(QWidget* control, const QPoint& globalPos) = 0;
+    // Help on a control of a dialog whose help depends on the dialog (the Name dialog's
+    // modes): the help id map's dynamic entry becomes (controlId, context) first.
+    virtual bool ShowDynamicContextHelp(QWidget* control, const QPoint& globalPos, int controlId,
+                                        int context) {
+        (void)controlId;
+        (void)context;
+        return ShowContextHelp(control, globalPos);
+    }
     virtual void SetStatusText(const QString& text) = 0;
     virtual void SetStatusReady() = 0;
 };

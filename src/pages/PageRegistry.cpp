@@ -2,6 +2,8 @@
 
 #include "model/PageMembers.h"
 #include "pages/ConfigTab.h"
+#include "pages/FilterTab.h"
+#include "pages/HeaderTab.h"
 #include "pages/LevelTab.h"
 #include "pages/PlaceholderTab.h"
 #include "widgets/HelpIdMap.h"
@@ -16,6 +18,15 @@ template <class Page, auto Members> CSettingsPage* Make(const PageContext& c) {
     return new Page(c.members.*Members, c.parent);
 }
 
+// The list pages work on the current image; the header page reads the Config page's
+// originator for a new header.
+CSettingsPage* MakeFilterTab(const PageContext& c) {
+    return new CFilterTab(c.parent, nullptr, nullptr, c.helpContext);
+}
+CSettingsPage* MakeHeaderTab(const PageContext& c) {
+    return new CHeaderTab(&c.members.mConfig, c.parent, nullptr, nullptr, c.helpContext);
+}
+
 constexpr std::array kEditorPages = {
     PageRegistration{"Config", &Make<CConfigTab, &PageMembers::mConfig>},
     PageRegistration{"CGEN", nullptr},
@@ -27,8 +38,8 @@ constexpr std::array kEditorPages = {
     PageRegistration{"Relay", nullptr},
     PageRegistration{"RWT", nullptr},
     PageRegistration{"Internal", nullptr},
-    PageRegistration{"Incoming Filter", nullptr},
-    PageRegistration{"Outgoing Header", nullptr},
+    PageRegistration{"Incoming Filter", &MakeFilterTab},
+    PageRegistration{"Outgoing Header", &MakeHeaderTab},
     PageRegistration{"Local Area", nullptr},
     PageRegistration{"New Events", nullptr},
     PageRegistration{"New Locations", nullptr},

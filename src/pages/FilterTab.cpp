@@ -1,0 +1,196 @@
+#include "pages/FilterTab.h"
+
+#include "pages/ControlIds.h"
+#include "pages/NumberField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace quentaro {
+
+namespace {
+
+// Ids of the labels the help id map sends to their fields.
+constexpr int kPriorityLabel = 1475;
+constexpr int kAttentionLabel = 1476;
+constexpr int kActionLabel = 1477;
+constexpr int kHoldTimeLabel = 1478;
+constexpr int kHighRelayLabel = 1479;
+
+} // namespace
+
+CFilterTab::CFilterTab(QWidget* parent, SettingsImage* image, LocationCatalog* catalog,
+                       int helpContext)
+    : CListTab(QString::fromLatin1(kFilterCaption), helpContext, image, catalog, parent) {
+    setObjectName(QStringLiteral("filterPage"));
+    SetControlId(this, filterids::kPage);
+    Build();
+}
+
+std::unique_ptr<ListPageEditor> CFilterTab::CreateEditor(SettingsImage& image,
+                                                         LocationCatalog& catalog) {
+    return std::make_unique<FilterEditor>(image, catalog, *this);
+}
+
+void CFilterTab::Build() {
+    using namespace filterids;
+    auto* columns = new QHBoxLayout(this);
+
+    // Left: the filter, its name and its settings.
+    auto* left = new QVBoxLayout;
+    columns->addLayout(left);
+    auto* select = new QGroupBox(QStringLiteral("Select Filter"), this);
+    auto* selectLayout = new QVBoxLayout(select);
+    mFilterList = MakeItemList(select, kFilterList);
+    selectLayout->addWidget(mFilterList);
+    auto* addNew = MakeButton("Add New Filter", kAddNew, select);
+    auto* remove = MakeButton("Delete This Filter", kDelete, select);
+    auto* save = MakeButton("Save This Filter", kSave, select);
+    for (QPushButton* button : {addNew, remove, save})
+        selectLayout->addWidget(button);
+    left->addWidget(select);
+
+    auto* nameGroup = new QGroupBox(QStringLiteral("Filter Name"), this);
+    auto* nameLayout = new QVBoxLayout(nameGroup);
+    mName = MakeNameField(nameGroup, kName);
+    nameLayout->addWidget(mName);
+    left->addWidget(nameGroup);
+
+    auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
+    auto* form = new QFormLayout(settings);
+    mAction = new QComboBox(settings);
+    SetControlId(mAction, kAction);
+    for (const ListItem& item : FilterEditor::ActionItems())
+        mAction->addItem(Text(item.text), item.value);
+    form->addRow(MakeLabel("Action:", mAction, kActionLabel, settings), mAction);
+    mPriority = MakeNumber(kPriority, kFilterPrioritySpin, settings);
+    form->addRow(MakeLabel("Priority:", mPriority, kPriorityLabel, settings), mPriority);
+    mAttention = MakeNumber(kAttention, kFilterAttentionSpin, settings);
+    form->addRow(MakeLabel("Attn Duration:", mAttention, kAttentionLabel, settings), mAttention);
+    mHoldTime = MakeNumber(kHoldTime, kFilterHoldTimeSpin, settings);
+    form->addRow(MakeLabel("Hold Time", mHoldTime, kHoldTimeLabel, settings), mHoldTime);
+    mHighRelay = MakeNumber(kHighRelay, kFilterHighRelaySpin, settings);
+    form->addRow(MakeLabel("High Relay", mHighRelay, kHighRelayLabel, settings), mHighRelay);
+    mNvLeadIn = new QCheckBox(QStringLiteral("NV lead in"), settings);
+    SetControlId(mNvLeadIn, kNvLeadIn);
+    form->addRow(mNvLeadIn);
+    mCrawlOnly = new QCheckBox(QStringLiteral("Crawl Only"), settings);
+    SetControlId(mCrawlOnly, kCrawlOnly);
+    form->addRow(mCrawlOnly);
+    left->addWidget(settings);
+    left->addStretch(1);
+
+    // Right: the three lists, each with Add and Remove.
+    const auto listGroup = [this](const char* title, int listId, int addId, int removeId,
+                                  QListWidget*& list) {
+        auto* group = new QGroupBox(QString::fromLatin1(title), this);
+        auto* layout = new QVBoxLayout(group);
+        list = MakeEntryList(group, listId);
+        layout->addWidget(list, 1);
+        auto* buttons = new QHBoxLayout;
+        auto* addEntry = MakeButton("Add", addId, group);
+        auto* removeEntry = MakeButton("Remove", removeId, group);
+        buttons->addWidget(addEntry);
+        buttons->addWidget(removeEntry);
+        buttons->addStretch(1);
+        layout->addLayout(buttons);
+        return std::pair{group, std::pair{addEntry, removeEntry}};
+    };
+    auto* right = new QVBoxLayout;
+    columns->addLayout(right, 1);
+    const auto originators =
+        listGroup("Originator(s)", kOriginators, kAddOriginator, kRemoveOriginator, mOriginators);
+    const auto events = listGroup("Event(s)", kEvents, kAddEvent, kRemoveEvent, mEvents);
+    const auto locations =
+        listGroup("Locations(s)", kLocations, kAddLocation, kRemoveLocation, mLocations);
+    mOriginators->setMaximumHeight(mOriginators->sizeHintForRow(0) * 6 + 8);
+    right->addWidget(originators.first);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(events.first, 1);
+    lower->addWidget(locations.first, 1);
+    right->addLayout(lower, 1);
+
+    // The user's actions.
+    connect(mFilterList, &QComboBox::activated, this, [this](int index) {
+        if (index < 0)
+            return;
+        Act([this, index] { return Filters()->PickEntry(static_cast<std::size_t>(index)); });
+    });
+    connect(addNew, &QPushButton::clicked, this, [this] { Act([this] { return Filters()->AddNew(); }); });
+    connect(remove, &QPushButton::clicked, this, [this] { Act([this] { return Filters()->Delete(); }); });
+    connect(save, &QPushButton::clicked, this, [this] { Act([this] { return Filters()->Save(); }); });
+
+    connect(originators.second.first, &QPushButton::clicked, this,
+            [this] { AddTo(mOriginators, [this] { return Filters()->AddOriginator(); }); });
+    connect(events.second.first, &QPushButton::clicked, this,
+            [this] { AddTo(mEvents, [this] { return Filters()->AddEvent(); }); });
+    connect(locations.second.first, &QPushButton::clicked, this,
+            [this] { AddTo(mLocations, [this] { return Filters()->AddLocation(); }); });
+    connect(originators.second.second, &QPushButton::clicked, this, [this] {
+        Act([this] { return PageResult{Filters()->RemoveOriginator(SelectedRow(mOriginators)), 0}; });
+    });
+    connect(events.second.second, &QPushButton::clicked, this, [this] {
+        Act([this] { return PageResult{Filters()->RemoveEvent(SelectedRow(mEvents)), 0}; });
+    });
+    connect(locations.second.second, &QPushButton::clicked, this, [this] {
+        Act([this] { return PageResult{Filters()->RemoveLocation(SelectedRow(mLocations)), 0}; });
+    });
+}
+
+void CFilterTab::AddTo(QListWidget* list, const std::function<std::optional<std::size_t>()>& add) {
+    std::optional<std::size_t> added;
+    Act([&] {
+        added = add();
+        return PageResult{added.has_value(), 0};
+    });
+    if (added) {
+        list->setCurrentRow(static_cast<int>(*added));
+        list->setFocus();
+    }
+}
+
+void CFilterTab::FormFromControls() {
+    FilterForm& form = Filters()->Form();
+    form.name = Bytes(mName->text());
+    form.action = ChoiceValue(mAction);
+    form.priority = Bytes(mPriority->Edit()->text());
+    form.attentionDuration = Bytes(mAttention->Edit()->text());
+    form.holdTime = Bytes(mHoldTime->Edit()->text());
+    form.highRelay = Bytes(mHighRelay->Edit()->text());
+    form.nvLeadIn = mNvLeadIn->isChecked();
+    form.crawlOnly = mCrawlOnly->isChecked();
+}
+
+void CFilterTab::ShowEditor() {
+    FilterEditor& editor = *Filters();
+    const FilterForm& form = editor.Form();
+    ShowItems(mFilterList);
+    mName->setText(Text(form.name));
+    {
+        const QSignalBlocker quiet(mAction);
+        mAction->setCurrentIndex(mAction->findData(form.action));
+    }
+    mPriority->SetText(Text(form.priority));
+    mAttention->SetText(Text(form.attentionDuration));
+    mHoldTime->SetText(Text(form.holdTime));
+    mHighRelay->SetText(Text(form.highRelay));
+    mNvLeadIn->setChecked(form.nvLeadIn);
+    mCrawlOnly->setChecked(form.crawlOnly);
+    ShowEntries(mOriginators, editor.Originators());
+    ShowEntries(mEvents, editor.Events());
+    ShowEntries(mLocations, editor.Locations());
+    EnableControls(filterids::kSettingsControls, editor.ControlsEnabled());
+    mFilterList->setEnabled(editor.ItemListEnabled());
+}
+
+} // namespace quentaro

@@ -1,0 +1,183 @@
+#include "pages/HeaderTab.h"
+
+#include "model/PageMembers.h"
+#include "pages/ControlIds.h"
+#include "pages/NumberField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quentaro {
+
+namespace {
+
+// Ids of the labels the help id map sends to their fields.
+constexpr int kAudioSourceLabel = 1493;
+constexpr int kKeyLabel = 1494;
+
+QGroupBox* Group(const char* title, QWidget* parent) {
+    return new QGroupBox(QString::fromLatin1(title), parent);
+}
+
+} // namespace
+
+CHeaderTab::CHeaderTab(ConfigPageMembers* config, QWidget* parent, SettingsImage* image,
+                       LocationCatalog* catalog, int helpContext)
+    : CListTab(QString::fromLatin1(kHeaderCaption), helpContext, image, catalog, parent),
+      mConfig(config) {
+    setObjectName(QStringLiteral("headerPage"));
+    SetControlId(this, headerids::kPage);
+    Build();
+}
+
+int CHeaderTab::ConfigOriginator() {
+    return mConfig != nullptr ? mConfig->mOriginator : 0;
+}
+
+std::unique_ptr<ListPageEditor> CHeaderTab::CreateEditor(SettingsImage& image,
+                                                         LocationCatalog& catalog) {
+    return std::make_unique<HeaderEditor>(image, catalog, *this);
+}
+
+void CHeaderTab::Build() {
+    using namespace headerids;
+    auto* columns = new QHBoxLayout(this);
+
+    // Left: the header and its name, originator and event.
+    auto* left = new QVBoxLayout;
+    columns->addLayout(left);
+    auto* select = Group("Select Header", this);
+    auto* selectLayout = new QVBoxLayout(select);
+    mHeaderList = MakeItemList(select, kHeaderList);
+    selectLayout->addWidget(mHeaderList);
+    auto* addNew = MakeButton("Add New Header", kAddNew, select);
+    auto* remove = MakeButton("Delete This Header", kDelete, select);
+    auto* save = MakeButton("Save This Header", kSave, select);
+    for (QPushButton* button : {addNew, remove, save})
+        selectLayout->addWidget(button);
+    left->addWidget(select);
+
+    auto* nameGroup = Group("Header Name", this);
+    (new QVBoxLayout(nameGroup))->addWidget(mName = MakeNameField(nameGroup, kName));
+    left->addWidget(nameGroup);
+    auto* originatorGroup = Group("Originator", this);
+    (new QVBoxLayout(originatorGroup))
+        ->addWidget(mOriginator = MakeItemList(originatorGroup, kOriginator));
+    left->addWidget(originatorGroup);
+    auto* eventGroup = Group("Event", this);
+    (new QVBoxLayout(eventGroup))->addWidget(mEvent = MakeItemList(eventGroup, kEvent));
+    left->addWidget(eventGroup);
+    left->addStretch(1);
+
+    // Middle: the locations.
+    auto* locationGroup = Group("Locations(s)", this);
+    auto* locationLayout = new QVBoxLayout(locationGroup);
+    mLocations = MakeEntryList(locationGroup, kLocations);
+    locationLayout->addWidget(mLocations, 1);
+    auto* locationButtons = new QHBoxLayout;
+    auto* addLocation = MakeButton("Add", kAddLocation, locationGroup);
+    auto* removeLocation = MakeButton("Remove", kRemoveLocation, locationGroup);
+    locationButtons->addWidget(addLocation);
+    locationButtons->addWidget(removeLocation);
+    locationButtons->addStretch(1);
+    locationLayout->addLayout(locationButtons);
+    columns->addWidget(locationGroup, 1);
+
+    // Right: the settings.
+    auto* settings = Group("Settings", this);
+    auto* form = new QFormLayout(settings);
+    mAttention = MakeNumber(kAttention, kHeaderAttentionSpin, settings);
+    form->addRow(MakeLabel("Attn Duration:", mAttention, 0, settings), mAttention);
+    mAudioSource = new QComboBox(settings);
+    SetControlId(mAudioSource, kAudioSource);
+    mAudioSource->setEditable(true);
+    mAudioSource->setInsertPolicy(QComboBox::NoInsert);
+    form->addRow(MakeLabel("Audio Source", mAudioSource, kAudioSourceLabel, settings),
+                 mAudioSource);
+    mHighRelay = MakeNumber(kHighRelay, kHeaderHighRelaySpin, settings);
+    form->addRow(MakeLabel("High Relay", mHighRelay, 0, settings), mHighRelay);
+    mKey = new QLineEdit(settings);
+    SetControlId(mKey, kKey);
+    mKey->setMaxLength(1);
+    mKey->setMaximumWidth(mKey->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 16);
+    form->addRow(MakeLabel("Key", mKey, kKeyLabel, settings), mKey);
+    mNvLeadIn = new QCheckBox(QStringLiteral("NV lead in"), settings);
+    SetControlId(mNvLeadIn, kNvLeadIn);
+    form->addRow(mNvLeadIn);
+    mCrawlOnly = new QCheckBox(QStringLiteral("Crawl Only"), settings);
+    SetControlId(mCrawlOnly, kCrawlOnly);
+    form->addRow(mCrawlOnly);
+    auto* right = new QVBoxLayout;
+    right->addWidget(settings);
+    right->addStretch(1);
+    columns->addLayout(right);
+
+    // The user's actions.
+    connect(mHeaderList, &QComboBox::activated, this, [this](int index) {
+        if (index < 0)
+            return;
+        Act([this, index] { return Headers()->PickEntry(static_cast<std::size_t>(index)); });
+    });
+    connect(addNew, &QPushButton::clicked, this, [this] { Act([this] { return Headers()->AddNew(); }); });
+    connect(remove, &QPushButton::clicked, this, [this] { Act([this] { return Headers()->Delete(); }); });
+    connect(save, &QPushButton::clicked, this, [this] { Act([this] { return Headers()->Save(); }); });
+    connect(addLocation, &QPushButton::clicked, this, [this] {
+        std::optional<std::size_t> added;
+        Act([&] {
+            added = Headers()->AddLocation();
+            return PageResult{added.has_value(), 0};
+        });
+        if (added) {
+            mLocations->setCurrentRow(static_cast<int>(*added));
+            mLocations->setFocus();
+        }
+    });
+    connect(removeLocation, &QPushButton::clicked, this, [this] {
+        Act([this] { return PageResult{Headers()->RemoveLocation(SelectedRow(mLocations)), 0}; });
+    });
+}
+
+void CHeaderTab::FormFromControls() {
+    HeaderForm& form = Headers()->Form();
+    form.name = Bytes(mName->text());
+    form.key = Bytes(mKey->text());
+    form.highRelay = Bytes(mHighRelay->Edit()->text());
+    form.attentionDuration = Bytes(mAttention->Edit()->text());
+    form.nvLeadIn = mNvLeadIn->isChecked();
+    form.crawlOnly = mCrawlOnly->isChecked();
+    // A text typed into the audio source field counts when it names an entry.
+    const int index = mAudioSource->currentIndex();
+    form.audioSource = index >= 0 && mAudioSource->itemText(index) == mAudioSource->currentText()
+                           ? mAudioSource->itemData(index).toInt()
+                           : HeaderEditor::AudioSourceForText(Bytes(mAudioSource->currentText()));
+    form.originator = ChoiceValue(mOriginator);
+    form.event = ChoiceValue(mEvent);
+}
+
+void CHeaderTab::ShowEditor() {
+    HeaderEditor& editor = *Headers();
+    const HeaderForm& form = editor.Form();
+    ShowItems(mHeaderList);
+    mName->setText(Text(form.name));
+    mKey->setText(Text(form.key));
+    mHighRelay->SetText(Text(form.highRelay));
+    mAttention->SetText(Text(form.attentionDuration));
+    mNvLeadIn->setChecked(form.nvLeadIn);
+    mCrawlOnly->setChecked(form.crawlOnly);
+    ShowChoices(mAudioSource, HeaderEditor::AudioSourceItems(), form.audioSource);
+    ShowChoices(mOriginator, editor.OriginatorItems(), form.originator);
+    ShowChoices(mEvent, editor.EventItems(), form.event);
+    ShowEntries(mLocations, editor.Locations());
+    EnableControls(headerids::kSettingsControls, editor.ControlsEnabled());
+    mHeaderList->setEnabled(editor.ItemListEnabled());
+}
+
+} // namespace quentaro
