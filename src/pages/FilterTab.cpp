@@ -113,7 +113,9 @@ void CFilterTab::Build() {
     const auto events = listGroup("Event(s)", kEvents, kAddEvent, kRemoveEvent, mEvents);
     const auto locations =
         listGroup("Locations(s)", kLocations, kAddLocation, kRemoveLocation, mLocations);
-    mOriginators->setMaximumHeight(mOriginators->sizeHintForRow(0) * 6 + 8);
+    // Room for the five originators a filter may hold.
+    mOriginators->setFixedHeight(mOriginators->fontMetrics().lineSpacing() * 5 +
+                                 2 * mOriginators->frameWidth() + 8);
     right->addWidget(originators.first);
     auto* lower = new QHBoxLayout;
     lower->addWidget(events.first, 1);

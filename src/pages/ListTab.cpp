@@ -32,6 +32,10 @@ CListTab::CListTab(const QString& caption, int helpContext, SettingsImage* image
     : CSettingsPage(caption, helpContext, parent), mImage(image), mCatalog(catalog) {}
 
 void CListTab::OnInitPage() {
+    // Without an image of its own or an open document (a page shown outside the editor's
+    // window) the page has nothing to edit and stays empty.
+    if (mImage == nullptr && ActiveDocument() == nullptr)
+        return;
     if (mImage == nullptr)
         mImage = &ActiveDocument()->CurrentImage();
     if (mCatalog == nullptr)
@@ -142,7 +146,7 @@ QComboBox* CListTab::MakeItemList(QGroupBox* group, int id) {
     SetControlId(list, id);
     list->setAccessibleName(group->title());
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(16);
+    list->setMinimumContentsLength(12);
     list->setMaxVisibleItems(20);
     return list;
 }
@@ -174,8 +178,20 @@ CNumberField* CListTab::MakeNumber(int id, SpinRange spin, QWidget* parent) {
     return field;
 }
 
+namespace {
+
+// A list that asks for little room of its own, so the window keeps a modest width; the page's
+// layout gives it whatever room there is.
+class CEntryList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    QSize sizeHint() const override { return {160, 120}; }
+};
+
+} // namespace
+
 QListWidget* CListTab::MakeEntryList(QGroupBox* group, int id) {
-    auto* list = new QListWidget(group);
+    auto* list = new CEntryList(group);
     SetControlId(list, id);
     list->setAccessibleName(group->title());
     list->setSelectionMode(QAbstractItemView::SingleSelection);
