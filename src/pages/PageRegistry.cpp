@@ -2,6 +2,7 @@
 
 #include "model/PageMembers.h"
 #include "pages/ConfigTab.h"
+#include "pages/DeviceTab.h"
 #include "pages/LevelTab.h"
 #include "pages/PlaceholderTab.h"
 #include "widgets/HelpIdMap.h"
@@ -19,7 +20,7 @@ template <class Page, auto Members> CSettingsPage* Make(const PageContext& c) {
 constexpr std::array kEditorPages = {
     PageRegistration{"Config", &Make<CConfigTab, &PageMembers::mConfig>},
     PageRegistration{"CGEN", nullptr},
-    PageRegistration{"Device", nullptr},
+    PageRegistration{"Device", &Make<CDeviceTab, &PageMembers::mDevice>},
     PageRegistration{"Levels", &Make<CLevelTab, &PageMembers::mLevels>},
     PageRegistration{"MHZ Sub Alert", nullptr},
     PageRegistration{"Monitor", nullptr},
