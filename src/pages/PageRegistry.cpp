@@ -3,6 +3,7 @@
 #include "model/PageMembers.h"
 #include "pages/ConfigTab.h"
 #include "pages/DeviceTab.h"
+#include "pages/InternalTab.h"
 #include "pages/LevelTab.h"
 #include "pages/PlaceholderTab.h"
 #include "widgets/HelpIdMap.h"
@@ -27,7 +28,7 @@ constexpr std::array kEditorPages = {
     PageRegistration{"MSRP", nullptr},
     PageRegistration{"Relay", nullptr},
     PageRegistration{"RWT", nullptr},
-    PageRegistration{"Internal", nullptr},
+    PageRegistration{"Internal", &Make<CInternalTab, &PageMembers::mInternal>},
     PageRegistration{"Incoming Filter", nullptr},
     PageRegistration{"Outgoing Header", nullptr},
     PageRegistration{"Local Area", nullptr},

@@ -39,6 +39,7 @@ private slots:
     void StationSpinsRunZeroToFour();
     void PortsSitInTwoColumns();
     void AccessibleNamesAreTheLabels();
+    void EveryControlHasItsPopupText();
 
 private:
     void Start(const SettingsImage& image);
@@ -383,6 +384,14 @@ void DeviceTabTest::AccessibleNamesAreTheLabels() {
         QCOMPARE(ScreenReaderName(Control(port.station)), QStringLiteral("Station"));
         QCOMPARE(ScreenReaderName(Control(port.speed)), QStringLiteral("BaudRate"));
     }
+}
+
+void DeviceTabTest::EveryControlHasItsPopupText() {
+    std::vector<int> ids = ControlIdsOf(DeviceFieldTable());
+    // The labels the help map sends to their controls.
+    for (const int label : {1380, 1381, 1382, 1384, 1385, 1386, 1388, 1389, 1390, 1392, 1393, 1394, 1396, 1397, 1398, 1400, 1401, 1402})
+        ids.push_back(label);
+    QCOMPARE(CheckPopupTexts(ids, 5002), QString());
 }
 
 QTEST_MAIN(DeviceTabTest)

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "model/FieldTable.h"
+#include "model/ProgramPaths.h"
 #include "model/SettingsImage.h"
 #include "pages/ControlIds.h"
+#include "widgets/HelpIdMap.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -69,6 +72,46 @@ template <class Row> QString CheckAccessibleNames(QWidget* page, std::span<const
         }
     }
     return wrong.join('\n');
+}
+
+// The control ids of a table's rows: each control, its spin buttons, each radio button.
+template <class Row> std::vector<int> ControlIdsOf(std::span<const Row> table) {
+    std::vector<int> ids;
+    for (const Row& row : table) {
+        if (row.spec.Has(kFieldHidden))
+            continue;
+        if (row.spec.kind != ControlKind::Radio)
+            ids.push_back(row.spec.id);
+        if (row.spec.spinId != 0)
+            ids.push_back(row.spec.spinId);
+        for (const RadioButtonSpec& button : row.spec.buttons)
+            ids.push_back(button.id);
+    }
+    return ids;
+}
+
+// Checks that help on each control (and on the page's tab, context `tabContext`) shows a
+// popup text of its own from the shipped popup help; the ids without one, empty when none.
+inline QString CheckPopupTexts(const std::vector<int>& ids, int tabContext) {
+    QFile file(QString::fromStdString(HelpDirectory() + "pophelp.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no popup help file");
+    const auto texts = ParsePopupTexts(file.readAll().toStdString());
+    HelpIdMap map;
+    QStringList missing;
+    const auto usable = [&texts](int context) {
+        const auto text = texts.find(context);
+        return text != texts.end() && !text->second.empty() &&
+               text->second.find("not built yet") == std::string::npos;
+    };
+    if (!usable(tabContext))
+        missing << QStringLiteral("tab %1").arg(tabContext);
+    for (const int id : ids) {
+        const ContextHelpAnswer answer = ResolveContextHelp(map, id);
+        if (answer.kind != ContextHelpAnswer::Kind::Popup || !usable(answer.context))
+            missing << QString::number(id);
+    }
+    return missing.join(' ');
 }
 
 } // namespace quentaro::test
