@@ -5,6 +5,7 @@
 #include "pages/DeviceTab.h"
 #include "pages/InternalTab.h"
 #include "pages/LevelTab.h"
+#include "pages/MhzTab.h"
 #include "pages/MonitorTab.h"
 #include "pages/PlaceholderTab.h"
 #include "widgets/HelpIdMap.h"
@@ -24,7 +25,7 @@ constexpr std::array kEditorPages = {
     PageRegistration{"CGEN", nullptr},
     PageRegistration{"Device", &Make<CDeviceTab, &PageMembers::mDevice>},
     PageRegistration{"Levels", &Make<CLevelTab, &PageMembers::mLevels>},
-    PageRegistration{"MHZ Sub Alert", nullptr},
+    PageRegistration{"MHZ Sub Alert", &Make<CMHZTab, &PageMembers::mMhz>},
     PageRegistration{"Monitor", &Make<CMonitorTab, &PageMembers::mMonitor>},
     PageRegistration{"MSRP", nullptr},
     PageRegistration{"Relay", nullptr},
