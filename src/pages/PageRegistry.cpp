@@ -1,6 +1,7 @@
 #include "pages/PageRegistry.h"
 
 #include "model/PageMembers.h"
+#include "pages/CgenTab.h"
 #include "pages/ConfigTab.h"
 #include "pages/DeviceTab.h"
 #include "pages/InternalTab.h"
@@ -22,7 +23,7 @@ template <class Page, auto Members> CSettingsPage* Make(const PageContext& c) {
 
 constexpr std::array kEditorPages = {
     PageRegistration{"Config", &Make<CConfigTab, &PageMembers::mConfig>},
-    PageRegistration{"CGEN", nullptr},
+    PageRegistration{"CGEN", &Make<CCGENTab, &PageMembers::mCgen>},
     PageRegistration{"Device", &Make<CDeviceTab, &PageMembers::mDevice>},
     PageRegistration{"Levels", &Make<CLevelTab, &PageMembers::mLevels>},
     PageRegistration{"MHZ Sub Alert", &Make<CMHZTab, &PageMembers::mMhz>},
