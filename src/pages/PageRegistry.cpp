@@ -1,10 +1,15 @@
 #include "pages/PageRegistry.h"
 
 #include "model/PageMembers.h"
+#include "pages/CgenTab.h"
 #include "pages/ConfigTab.h"
 #include "pages/FilterTab.h"
 #include "pages/HeaderTab.h"
+#include "pages/DeviceTab.h"
+#include "pages/InternalTab.h"
 #include "pages/LevelTab.h"
+#include "pages/MhzTab.h"
+#include "pages/MonitorTab.h"
 #include "pages/PlaceholderTab.h"
 #include "widgets/HelpIdMap.h"
 
@@ -29,15 +34,15 @@ CSettingsPage* MakeHeaderTab(const PageContext& c) {
 
 constexpr std::array kEditorPages = {
     PageRegistration{"Config", &Make<CConfigTab, &PageMembers::mConfig>},
-    PageRegistration{"CGEN", nullptr},
-    PageRegistration{"Device", nullptr},
+    PageRegistration{"CGEN", &Make<CCGENTab, &PageMembers::mCgen>},
+    PageRegistration{"Device", &Make<CDeviceTab, &PageMembers::mDevice>},
     PageRegistration{"Levels", &Make<CLevelTab, &PageMembers::mLevels>},
-    PageRegistration{"MHZ Sub Alert", nullptr},
-    PageRegistration{"Monitor", nullptr},
+    PageRegistration{"MHZ Sub Alert", &Make<CMHZTab, &PageMembers::mMhz>},
+    PageRegistration{"Monitor", &Make<CMonitorTab, &PageMembers::mMonitor>},
     PageRegistration{"MSRP", nullptr},
     PageRegistration{"Relay", nullptr},
     PageRegistration{"RWT", nullptr},
-    PageRegistration{"Internal", nullptr},
+    PageRegistration{"Internal", &Make<CInternalTab, &PageMembers::mInternal>},
     PageRegistration{"Incoming Filter", &MakeFilterTab},
     PageRegistration{"Outgoing Header", &MakeHeaderTab},
     PageRegistration{"Local Area", nullptr},

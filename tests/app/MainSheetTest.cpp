@@ -9,6 +9,7 @@
 #include "dialogs/HelpWindow.h"
 #include "pages/ControlIds.h"
 #include "pages/LevelTab.h"
+#include "pages/PageRegistry.h"
 #include "pages/PlaceholderTab.h"
 
 #include <QLabel>
@@ -312,8 +313,7 @@ void MainSheetTest::PagesInTabOrder() {
     for (int i = 0; i < 15; ++i) {
         QCOMPARE(mSheet->TabBar()->tabText(i), captions[i]);
         QCOMPARE(mSheet->Page(i)->HelpContext(), 5000 + i);
-        const QStringList built = {"Config", "Levels", "Incoming Filter", "Outgoing Header"};
-        if (!built.contains(captions[i])) { // the other pages are still placeholders
+        if (EditorPages()[static_cast<std::size_t>(i)].create == nullptr) { // a placeholder
             auto* notice = mSheet->Page(i)->findChild<QLabel*>("notBuiltNotice");
             QVERIFY(notice != nullptr);
             QVERIFY(notice->text().contains("not built yet"));

@@ -1,0 +1,32 @@
+#include "pages/DeviceTab.h"
+
+#include "model/DeviceFields.h"
+
+#include <QLabel>
+
+namespace quentaro {
+
+CDeviceTab::CDeviceTab(DevicePageMembers& members, QWidget* parent)
+    : CFieldPage(QStringLiteral("Device"), 5002, BindDeviceFields(members, mFixedSpeed), parent),
+      mMembers(members) {
+    // The "BaudRate:" labels of the fixed-speed ports are as grey as their lists.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() != nullptr && !label->buddy()->isEnabled())
+            label->setEnabled(false);
+}
+
+void CDeviceTab::CheckFields(CDataExchange& dx) {
+    const auto refusal = CheckDeviceTypes(
+        mMembers.mType, [this](std::size_t port) { return mMembers.mType[port] != mShownTypes[port]; });
+    if (refusal) {
+        dx.Fail(Control(refusal->controlId), QString::fromStdString(refusal->message));
+        return;
+    }
+    mShownTypes = mMembers.mType;
+}
+
+void CDeviceTab::OnMembersShown() {
+    mShownTypes = mMembers.mType;
+}
+
+} // namespace quentaro

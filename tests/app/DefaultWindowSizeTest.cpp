@@ -1,0 +1,50 @@
+// The main window as it first opens: the tab strip shows all fifteen tabs without scroll
+// arrows, and every page fits without being squeezed below its smallest size.
+#include "app/MainSheet.h"
+
+#include "GuiTestSupport.h"
+#include "pages/SettingsPage.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace quentaro;
+using namespace quentaro::test;
+
+class DefaultWindowSizeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void AllTabsAndPagesFit();
+};
+
+void DefaultWindowSizeTest::AllTabsAndPagesFit() {
+    SheetFixture fix;
+    {
+        std::unique_ptr<CMainSheet> sheet = StartSheet({}, fix.defaultFile);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+        QTabBar* bar = sheet->TabBar();
+        QCOMPARE(bar->count(), 15);
+        for (int i = 0; i < bar->count(); ++i)
+            QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(bar->tabText(i)));
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+            QVERIFY(!arrow->isVisible());
+        const QSize room = sheet->findChild<QStackedWidget*>()->contentsRect().size();
+        for (int i = 0; i < sheet->PageCount(); ++i) {
+            const QSize smallest = sheet->Page(i)->minimumSizeHint();
+            QVERIFY2(smallest.width() <= room.width() && smallest.height() <= room.height(),
+                     qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
+                                    .arg(bar->tabText(i))
+                                    .arg(smallest.width())
+                                    .arg(smallest.height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+        }
+    }
+    QCOMPARE(fix.Unanswered(), std::string());
+}
+
+QTEST_MAIN(DefaultWindowSizeTest)
+#include "DefaultWindowSizeTest.moc"
