@@ -312,7 +312,7 @@ void MainSheetTest::PagesInTabOrder() {
     for (int i = 0; i < 15; ++i) {
         QCOMPARE(mSheet->TabBar()->tabText(i), captions[i]);
         QCOMPARE(mSheet->Page(i)->HelpContext(), 5000 + i);
-        if (i != kLevelsTab && i != 0) { // all but Config and Levels are still placeholders
+        if (EditorPages()[static_cast<std::size_t>(i)].create == nullptr) { // not built yet
             auto* notice = mSheet->Page(i)->findChild<QLabel*>("notBuiltNotice");
             QVERIFY(notice != nullptr);
             QVERIFY(notice->text().contains("not built yet"));
