@@ -3,6 +3,7 @@
 #include "model/PageMembers.h"
 #include "pages/ConfigTab.h"
 #include "pages/LevelTab.h"
+#include "pages/MSRPTab.h"
 #include "pages/RelayTab.h"
 #include "pages/PlaceholderTab.h"
 #include "widgets/HelpIdMap.h"
@@ -24,7 +25,7 @@ constexpr std::array kEditorPages = {
     PageRegistration{"Levels", &Make<CLevelTab, &PageMembers::mLevels>},
     PageRegistration{"MHZ Sub Alert", nullptr},
     PageRegistration{"Monitor", nullptr},
-    PageRegistration{"MSRP", nullptr},
+    PageRegistration{"MSRP", &Make<CMSRPTab, &PageMembers::mMsrp>},
     PageRegistration{"Relay", &Make<CRelayTab, &PageMembers::mRelay>},
     PageRegistration{"RWT", nullptr},
     PageRegistration{"Internal", nullptr},
