@@ -4,6 +4,7 @@
 #include "pages/ConfigTab.h"
 #include "pages/LevelTab.h"
 #include "pages/MSRPTab.h"
+#include "pages/RWTTab.h"
 #include "pages/RelayTab.h"
 #include "pages/PlaceholderTab.h"
 #include "widgets/HelpIdMap.h"
@@ -18,6 +19,11 @@ template <class Page, auto Members> CSettingsPage* Make(const PageContext& c) {
     return new Page(c.members.*Members, c.parent);
 }
 
+// The RWT page also reads the Config page's UTC offset and daylight-saving switch.
+CSettingsPage* MakeRwt(const PageContext& c) {
+    return new CRWTTab(c.members.mRwt, c.members.mConfig, c.parent);
+}
+
 constexpr std::array kEditorPages = {
     PageRegistration{"Config", &Make<CConfigTab, &PageMembers::mConfig>},
     PageRegistration{"CGEN", nullptr},
@@ -27,7 +33,7 @@ constexpr std::array kEditorPages = {
     PageRegistration{"Monitor", nullptr},
     PageRegistration{"MSRP", &Make<CMSRPTab, &PageMembers::mMsrp>},
     PageRegistration{"Relay", &Make<CRelayTab, &PageMembers::mRelay>},
-    PageRegistration{"RWT", nullptr},
+    PageRegistration{"RWT", &MakeRwt},
     PageRegistration{"Internal", nullptr},
     PageRegistration{"Incoming Filter", nullptr},
     PageRegistration{"Outgoing Header", nullptr},
