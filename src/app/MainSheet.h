@@ -109,7 +109,7 @@ public:
     HelpIdMap& HelpMap() { return mContextHelp.Map(); }
     QString PopupText(int context) const { return mContextHelp.PopupText(context); }
     // Gives the controls of a window (a dialog of this window) their popup help texts.
-    void SetWhatsThisTexts(QWidget* root);
+    void SetWhatsThisTexts(QWidget* root) override;
     void ReloadListPages() override;
     // Loads the location catalog for the open file; false when it failed and the window
     // has ended.

@@ -55,7 +55,7 @@ ExchangeRelayValues(const std::array<RelayControlState, kRelayCount>& controls,
                     RelayPageMembers& members) {
     for (std::size_t j = 0; j < kRelayCount; ++j) {
         RelayEntry& relay = members.mRelay[j];
-        if (!UsesValue(relay.mFunction))
+        if (!UsesValue(relay.mFunction) || controls[j].valueKept)
             continue;
         const int field = static_cast<int>(j);
         std::int32_t value = 0;
@@ -85,7 +85,8 @@ std::optional<FieldError> OnRelayChange(const std::array<RelayControlState, kRel
 
 void PrepareMsrpMembers(MsrpPageMembers& members) {
     for (std::string& callSign : members.mCallSign)
-        callSign = TrimCallSign(callSign);
+        if (callSign.size() <= kCallSignLength)
+            callSign = TrimCallSign(callSign);
 }
 
 std::optional<FieldError> ExchangeMsrpControls(const MsrpControlState& controls,

@@ -42,12 +42,16 @@ struct RelayControlState {
     std::optional<std::int32_t> function; // item data of the list's selection; none if none
     bool start = false;                   // the Start button is checked
     std::string valueText;                // the value field's text
+    // The value field still holds the text the members put there: the stored value is kept
+    // as it is, unchecked (a file may hold one the field would refuse).
+    bool valueKept = false;
 };
 
 // The data exchange of the page (leaving it, applying the sheet): each value field in
 // relay order as a byte ("Please enter an integer between 0 and 255.") that must lie within
 // 0 to 60. A relay whose function uses no value has its field disabled, so the user could
-// not mend it: its value passes through unchecked and unchanged. The first failure is
+// not mend it: its value passes through unchecked and unchanged, and so does a value the
+// user left as it was loaded (valueKept). The first failure is
 // returned (field = the relay index); the values before it are stored, the rest are not.
 std::optional<FieldError>
 ExchangeRelayValues(const std::array<RelayControlState, kRelayCount>& controls,
@@ -79,8 +83,9 @@ inline constexpr int MsrpRelayField(std::size_t relay) {
     return 12 + static_cast<int>(relay);
 }
 
-// When the page is first shown: the call-sign members lose their trailing spaces, so the
-// fields show "AB" for a stored "AB" and six spaces.
+// Before the members are shown: the call-sign members lose their trailing spaces, so the
+// fields show "AB" for a stored "AB" and six spaces. A call sign that fills all nine bytes
+// of its field (stored without its terminating zero) is shown whole, as it is stored.
 void PrepareMsrpMembers(MsrpPageMembers& members);
 
 // What the MSRP controls hold when they are read back.

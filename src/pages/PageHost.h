@@ -33,6 +33,8 @@ public:
     }
     virtual void SetStatusText(const QString& text) = 0;
     virtual void SetStatusReady() = 0;
+    // Gives the controls of a window the page opens (a dialog) their popup help texts.
+    virtual void SetWhatsThisTexts(QWidget* /*root*/) {}
 };
 
 } // namespace quentaro

@@ -10,6 +10,9 @@
 #include "pages/LevelTab.h"
 #include "pages/MhzTab.h"
 #include "pages/MonitorTab.h"
+#include "pages/MSRPTab.h"
+#include "pages/RWTTab.h"
+#include "pages/RelayTab.h"
 #include "pages/PlaceholderTab.h"
 #include "widgets/HelpIdMap.h"
 
@@ -31,6 +34,10 @@ CSettingsPage* MakeFilterTab(const PageContext& c) {
 CSettingsPage* MakeHeaderTab(const PageContext& c) {
     return new CHeaderTab(&c.members.mConfig, c.parent, nullptr, nullptr, c.helpContext);
 }
+// The RWT page also reads the Config page's UTC offset and daylight-saving switch.
+CSettingsPage* MakeRwt(const PageContext& c) {
+    return new CRWTTab(c.members.mRwt, c.members.mConfig, c.parent);
+}
 
 constexpr std::array kEditorPages = {
     PageRegistration{"Config", &Make<CConfigTab, &PageMembers::mConfig>},
@@ -39,9 +46,9 @@ constexpr std::array kEditorPages = {
     PageRegistration{"Levels", &Make<CLevelTab, &PageMembers::mLevels>},
     PageRegistration{"MHZ Sub Alert", &Make<CMHZTab, &PageMembers::mMhz>},
     PageRegistration{"Monitor", &Make<CMonitorTab, &PageMembers::mMonitor>},
-    PageRegistration{"MSRP", nullptr},
-    PageRegistration{"Relay", nullptr},
-    PageRegistration{"RWT", nullptr},
+    PageRegistration{"MSRP", &Make<CMSRPTab, &PageMembers::mMsrp>},
+    PageRegistration{"Relay", &Make<CRelayTab, &PageMembers::mRelay>},
+    PageRegistration{"RWT", &MakeRwt},
     PageRegistration{"Internal", &Make<CInternalTab, &PageMembers::mInternal>},
     PageRegistration{"Incoming Filter", &MakeFilterTab},
     PageRegistration{"Outgoing Header", &MakeHeaderTab},

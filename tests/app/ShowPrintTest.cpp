@@ -5,10 +5,13 @@
 #include "dialogs/ShowSettingsDialog.h"
 #include "model/PageMembers.h"
 #include "model/ProgramPaths.h"
+#include "pages/ControlIds.h"
 #include "pages/LevelTab.h"
+#include "pages/RWTTab.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QProcess>
 #include <QTextEdit>
 #include <QtTest>
@@ -35,6 +38,7 @@ private slots:
 
     void ShowsPagesAsTheCommandLineReportsThem();
     void RefusingPageStopsTheCommand();
+    void RandomWithoutTimesGoesOffWithTheReport();
 
 private:
     std::unique_ptr<TestEnvironment> mEnv;
@@ -114,6 +118,31 @@ void ShowPrintTest::RefusingPageStopsTheCommand() {
     QVERIFY(mSheet->findChildren<CShowSettingsDialog*>().isEmpty());
     QCOMPARE(mPrompt->messages.size(), std::size_t{1}); // the page's own check, nothing more
     QVERIFY(mPrompt->messages[0].text.rfind("Please enter", 0) == 0);
+}
+
+// The file has no random weekly times; Random chosen on the RWT page and the drawing
+// declined: the report tells the user and the page goes Off.
+void ShowPrintTest::RandomWithoutTimesGoesOffWithTheReport() {
+    const int rwt = mSheet->PageIndexOf("RWT");
+    QVERIFY(mSheet->SetActivePage(rwt));
+    auto* page = static_cast<CRWTTab*>(mSheet->Page(rwt));
+    mPrompt->Answer(MsgAnswer::No);
+    qobject_cast<QRadioButton*>(FindControl(page, 1197))->click(); // Random
+    QCOMPARE(mPrompt->messages.size(), std::size_t{1}); // whether to draw the times
+    Probe probe([&] {
+        auto* dialog = qobject_cast<CShowSettingsDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return false;
+        dialog->reject();
+        return true;
+    });
+    mSheet->Action(command::kShowPrint)->trigger();
+    QVERIFY(probe.Done());
+    QCOMPARE(mPrompt->Texts().mid(1),
+             QStringList{"Timed Weekly is set to Random, but EEPROM record not present, Timed "
+                         "Weekly disabled\n"});
+    QCOMPARE(mSheet->Members().mRwt.mMode, 0);
+    QVERIFY(qobject_cast<QRadioButton*>(FindControl(page, 1191))->isChecked()); // Off
 }
 
 QTEST_MAIN(ShowPrintTest)

@@ -195,6 +195,36 @@ TEST(RelayPage, StoredCodesStayUntilARelayControlChanges) {
     EXPECT_EQ(members.mRelay[3].mMode, 16);
 }
 
+TEST(RelayPage, ValuesLeftAsLoadedPassUnchecked) {
+    RelayPageMembers members;
+    members.mRelay[2] = {4, 16, 200}; // PTT Pre with a value the field would refuse
+    members.mRelay[5] = {10, 17, 20};
+    Controls controls = Shown(members);
+    controls[2].valueKept = true;
+    controls[5].valueText = "30";
+    controls[1].function = 3;
+    ASSERT_FALSE(OnRelayChange(controls, members));
+    EXPECT_EQ(members.mRelay[2].mValue, 200);
+    EXPECT_EQ(members.mRelay[5].mValue, 30);
+    EXPECT_EQ(members.mRelay[1].mMode, 16);
+
+    // Typed, the same value is checked.
+    controls[2].valueKept = false;
+    controls[2].valueText = "200";
+    const auto failure = ExchangeRelayValues(controls, members);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->field, 2);
+}
+
+TEST(MsrpPage, CallSignStoredWithoutItsZeroIsShownWhole) {
+    MsrpPageMembers members;
+    members.mCallSign = {"ABCDEFG  ", "AB      ", "", "K1 "};
+    PrepareMsrpMembers(members);
+    EXPECT_EQ(members.mCallSign[0], "ABCDEFG  "); // all nine bytes, as stored
+    EXPECT_EQ(members.mCallSign[1], "AB");
+    EXPECT_EQ(members.mCallSign[3], "K1");
+}
+
 MsrpControlState GoodMsrp() {
     MsrpControlState controls;
     controls.enable = {1, 0, 1, 0};

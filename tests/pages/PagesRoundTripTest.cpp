@@ -1,10 +1,14 @@
 // Nothing changes that the user did not change: random images go into the page members,
 // every page of the editor is shown and left untouched, and the members go back into the
-// image. The image comes back byte for byte, apart from the call sign the Config page pads
-// to 8 characters. Every page in the registry is covered by being there.
+// image. The image comes back byte for byte, apart from the call signs the Config and MSRP
+// pages pad to 8 characters. Every page in the registry is covered by being there. Pages that
+// work on the record store (the RWT page's random weekly times) find a sound one in the open
+// document, and leave it as it was.
 #include "GuiTestSupport.h"
 #include "model/ConfigBlock.h"
+#include "model/ImageBuilder.h"
 #include "model/PageMembers.h"
+#include "model/RandomTimes.h"
 #include "pages/PageRegistry.h"
 #include "pages/SettingsPage.h"
 
@@ -37,12 +41,30 @@ SettingsImage RandomImage(std::uint32_t seed) {
 SettingsImage Padded(const SettingsImage& image, std::uint8_t configVersion) {
     PageMembers members;
     ImageToPages(image, configVersion, members);
-    std::string& callSign = members.mConfig.mCallSign;
-    if (callSign.size() < 8)
-        callSign.append(8 - callSign.size(), ' ');
+    const auto pad = [](std::string& callSign) {
+        if (callSign.size() < 8)
+            callSign.append(8 - callSign.size(), ' ');
+    };
+    pad(members.mConfig.mCallSign);
+    for (std::string& callSign : members.mMsrp.mCallSign)
+        pad(callSign);
     SettingsImage padded = image;
     PagesToImage(members, padded);
     return padded;
+}
+
+// The image's ConfigBlock over a sound record store that holds random weekly times.
+SettingsImage WithSoundStore(const SettingsImage& image) {
+    SettingsImage sound = MakeMinimalImage(0x0200);
+    std::copy(image.begin(), image.begin() + kStoreOffset, sound.begin());
+    RandomTimesRecord times{};
+    times[0] = kTagRandomTimes;
+    times[1] = static_cast<std::uint8_t>(kRandomTimesSize);
+    for (unsigned k = 0; k < kRandomTimesSlots; ++k)
+        SetSlotWord(times, k, static_cast<std::uint16_t>(k * 191));
+    if (RecordStore(sound).AddRecord(times.data()) != 0)
+        qFatal("no room for the random weekly times");
+    return sound;
 }
 
 } // namespace
@@ -72,6 +94,10 @@ void PagesRoundTripTest::UnchangedPagesWriteTheImageBack() {
                  qPrintable(QStringLiteral("transfers alone change byte %1").arg(offset)));
 
     // Every page shown and left as it is.
+    SettingsDocument document;
+    document.CurrentImage() = WithSoundStore(original);
+    const SettingsImage store = document.CurrentImage();
+    SetActiveDocument(&document);
     QWidget holder;
     std::vector<std::unique_ptr<CSettingsPage>> pages;
     const auto registry = EditorPages();
@@ -80,7 +106,10 @@ void PagesRoundTripTest::UnchangedPagesWriteTheImageBack() {
         pages.back()->OnSetActive();
         QVERIFY2(pages.back()->OnKillActive(), registry[static_cast<std::size_t>(i)].caption);
     }
+    pages.clear();
+    SetActiveDocument(nullptr);
     QVERIFY2(prompt.messages.empty(), qPrintable(prompt.Texts().join('\n')));
+    QVERIFY(document.CurrentImage() == store);
     SettingsImage written = original;
     PagesToImage(members, written);
     const SettingsImage expected = Padded(original, version);
