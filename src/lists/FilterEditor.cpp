@@ -15,7 +15,7 @@ namespace {
 const ListPageTexts kFilterTexts{
     kFilterNotSavedText,  kFilterChangedCaption, kFilterNewNotSavedText, kCantFindFilterText,
     kFilterDeletedStatus, kFilterSavedStatus,    kFilterDuplicateText,   kFilterRenamedText,
-    NameMode::FilterName, filterids::kSave,      filterids::kName};
+    NameMode::FilterName, filterids::kSave,      filterids::kName, nullptr};
 
 } // namespace
 
