@@ -15,7 +15,7 @@ namespace {
 const ListPageTexts kFilterTexts{
     kFilterNotSavedText,  kFilterChangedCaption, kFilterNewNotSavedText, kCantFindFilterText,
     kFilterDeletedStatus, kFilterSavedStatus,    kFilterDuplicateText,   kFilterRenamedText,
-    NameMode::FilterName, filterids::kSave,      filterids::kName, nullptr};
+    NameMode::FilterName, filterids::kSave,      filterids::kName,       nullptr};
 
 } // namespace
 
@@ -70,11 +70,11 @@ void FilterEditor::ListsToWorking() {
     mWorking.originators.clear();
     mWorking.events.clear();
     mWorking.locations.clear();
-    for (const ListEntry& entry : mOriginators)
+    for (const PageListEntry& entry : mOriginators)
         mWorking.originators.push_back(static_cast<std::uint8_t>(entry.value));
-    for (const ListEntry& entry : mEvents)
+    for (const PageListEntry& entry : mEvents)
         mWorking.events.push_back(static_cast<std::uint8_t>(entry.value));
-    for (const ListEntry& entry : mLocations)
+    for (const PageListEntry& entry : mLocations)
         mWorking.locations.push_back(static_cast<std::uint16_t>(entry.value));
 }
 
@@ -186,8 +186,8 @@ bool FilterEditor::DeleteStored(std::uint16_t offset, const std::string& name) {
     return true;
 }
 
-std::optional<std::size_t> FilterEditor::AddValue(std::vector<ListEntry>& list, std::size_t limit,
-                                                  const char* tooManyText,
+std::optional<std::size_t> FilterEditor::AddValue(std::vector<PageListEntry>& list,
+                                                  std::size_t limit, const char* tooManyText,
                                                   const char* tooManyCaption,
                                                   const char* duplicateText, bool event) {
     if (!mControlsEnabled)
@@ -204,7 +204,7 @@ std::optional<std::size_t> FilterEditor::AddValue(std::vector<ListEntry>& list, 
     if (!pick || pick->value < 0)
         return std::nullopt;
     remembered = pick->value;
-    for (const ListEntry& entry : list)
+    for (const PageListEntry& entry : list)
         if (entry.value == pick->value) {
             ShowMessage(kWarningCaption, Format(duplicateText, pick->text.c_str()), MsgIcon::None,
                         MsgButtons::Ok);

@@ -76,9 +76,9 @@ public:
     static const std::vector<ListItem>& ActionItems();
 
     // The three lists in display order (sorted by text), each entry with its number.
-    const std::vector<ListEntry>& Originators() const { return mOriginators; }
-    const std::vector<ListEntry>& Events() const { return mEvents; }
-    const std::vector<ListEntry>& Locations() const { return mLocations; }
+    const std::vector<PageListEntry>& Originators() const { return mOriginators; }
+    const std::vector<PageListEntry>& Events() const { return mEvents; }
+    const std::vector<PageListEntry>& Locations() const { return mLocations; }
 
     // "Add" under each list: the index of the new entry (to select), or nothing when it
     // was refused or cancelled. Nothing reaches the image before the filter is saved.
@@ -113,15 +113,15 @@ protected:
 private:
     void RefillLists();
     void ListsToWorking();
-    std::optional<std::size_t> AddValue(std::vector<ListEntry>& list, std::size_t limit,
+    std::optional<std::size_t> AddValue(std::vector<PageListEntry>& list, std::size_t limit,
                                         const char* tooManyText, const char* tooManyCaption,
                                         const char* duplicateText, bool event);
 
     FilterForm mForm;
     FilterRecord mWorking;
-    std::vector<ListEntry> mOriginators;
-    std::vector<ListEntry> mEvents;
-    std::vector<ListEntry> mLocations;
+    std::vector<PageListEntry> mOriginators;
+    std::vector<PageListEntry> mEvents;
+    std::vector<PageListEntry> mLocations;
     int mLastOriginator = -1;
     int mLastEvent = -1;
     std::int32_t mLastLocation = -1;

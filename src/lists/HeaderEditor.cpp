@@ -17,7 +17,7 @@ namespace {
 const ListPageTexts kHeaderTexts{
     kHeaderNotSavedText,  kHeaderChangedCaption, kHeaderNewNotSavedText, kCantFindHeaderText,
     kHeaderDeletedStatus, kHeaderSavedStatus,    kHeaderDuplicateText,   kHeaderRenamedText,
-    NameMode::HeaderName, headerids::kSave,      headerids::kName, nullptr};
+    NameMode::HeaderName, headerids::kSave,      headerids::kName,       nullptr};
 
 // A list keeps its previous selection when no entry has the value.
 void SelectIfListed(const std::vector<ListItem>& items, int value, int& selected) {
@@ -86,7 +86,7 @@ void HeaderEditor::LoadWorking(std::uint16_t offset, const std::string& name) {
     for (const std::uint16_t word : mWorking.locations)
         InsertSorted(mLocations, {mCatalog.LocationName(word), word});
     mWorking.locations.clear();
-    for (const ListEntry& entry : mLocations)
+    for (const PageListEntry& entry : mLocations)
         mWorking.locations.push_back(static_cast<std::uint16_t>(entry.value));
     SelectChoices();
 }
@@ -147,7 +147,7 @@ PageResult HeaderEditor::ValidateFields() {
     if (!mForm.key.empty() && mForm.key != " " && KeyTaken(mForm.key.front(), mPosition))
         return Refuse(kKeyTakenText, headerids::kKey);
     mWorking.locations.clear();
-    for (const ListEntry& entry : mLocations)
+    for (const PageListEntry& entry : mLocations)
         mWorking.locations.push_back(static_cast<std::uint16_t>(entry.value));
     return {};
 }

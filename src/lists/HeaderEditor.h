@@ -79,7 +79,7 @@ public:
     // it), -1 when none does.
     static int AudioSourceForText(std::string_view typed);
 
-    const std::vector<ListEntry>& Locations() const { return mLocations; }
+    const std::vector<PageListEntry>& Locations() const { return mLocations; }
     std::optional<std::size_t> AddLocation();
     bool RemoveLocation(std::optional<std::size_t> selected);
 
@@ -112,7 +112,7 @@ private:
     HeaderRecord mWorking;
     std::vector<ListItem> mEventItems;
     std::vector<ListItem> mOriginatorItems;
-    std::vector<ListEntry> mLocations;
+    std::vector<PageListEntry> mLocations;
     std::uint16_t mPosition = kNoRecord;
     std::int32_t mLastLocation = -1;
 };

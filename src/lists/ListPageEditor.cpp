@@ -267,16 +267,17 @@ ListPageEditor::NamedSave ListPageEditor::SaveNamed(const std::string& typedName
     return NamedSave::Stored;
 }
 
-std::size_t InsertSortedEntry(std::vector<ListEntry>& list, ListEntry entry) {
-    const auto at = std::upper_bound(
-        list.begin(), list.end(), entry,
-        [](const ListEntry& a, const ListEntry& b) { return ListTextLess(a.text, b.text); });
+std::size_t InsertSortedEntry(std::vector<PageListEntry>& list, PageListEntry entry) {
+    const auto at = std::upper_bound(list.begin(), list.end(), entry,
+                                     [](const PageListEntry& a, const PageListEntry& b) {
+                                         return ListTextLess(a.text, b.text);
+                                     });
     const auto index = static_cast<std::size_t>(at - list.begin());
     list.insert(at, std::move(entry));
     return index;
 }
 
-bool RemoveSelectedEntry(std::vector<ListEntry>& list, std::optional<std::size_t> selected,
+bool RemoveSelectedEntry(std::vector<PageListEntry>& list, std::optional<std::size_t> selected,
                          const char* selectFirstText) {
     if (!selected || *selected >= list.size()) {
         ShowMessage(kAppName, selectFirstText, MsgIcon::None, MsgButtons::Ok);
@@ -286,7 +287,7 @@ bool RemoveSelectedEntry(std::vector<ListEntry>& list, std::optional<std::size_t
     return true;
 }
 
-std::optional<std::size_t> AddPickedLocation(ListPageHost& host, std::vector<ListEntry>& list,
+std::optional<std::size_t> AddPickedLocation(ListPageHost& host, std::vector<PageListEntry>& list,
                                              std::size_t limit, const char* tooManyText,
                                              LocationWildcards wildcards,
                                              std::int32_t& rememberedCode) {
@@ -302,7 +303,7 @@ std::optional<std::size_t> AddPickedLocation(ListPageHost& host, std::vector<Lis
     // name nothing once stored.
     if (!IsSpecialLocationWord(pick->word) && pick->code < 0)
         return std::nullopt;
-    for (const ListEntry& entry : list)
+    for (const PageListEntry& entry : list)
         if (entry.value == pick->word) {
             ShowMessage(kWarningCaption, Format(kAlreadyInLocationsText, pick->text.c_str()),
                         MsgIcon::None, MsgButtons::Ok);

@@ -61,7 +61,7 @@ struct PageResult {
 
 // An entry of a list on the page: its display text and its number (originator, event,
 // location word).
-struct ListEntry {
+struct PageListEntry {
     std::string text;
     int value = 0;
 };
@@ -107,16 +107,16 @@ inline constexpr const char* kDeleteQuestionText = "Are you sure you want to del
 
 // Location lists (filters, headers, the local area), shared by the editors of those pages.
 // Inserts an entry at its sorted place (by display text); returns its index.
-std::size_t InsertSortedEntry(std::vector<ListEntry>& list, ListEntry entry);
+std::size_t InsertSortedEntry(std::vector<PageListEntry>& list, PageListEntry entry);
 // Removes the selected entry; without a selection shows `selectFirstText` and gives false.
-bool RemoveSelectedEntry(std::vector<ListEntry>& list, std::optional<std::size_t> selected,
+bool RemoveSelectedEntry(std::vector<PageListEntry>& list, std::optional<std::size_t> selected,
                          const char* selectFirstText);
 // Adds a location picked through the host to `list`: refused with `tooManyText` (caption
 // "Too Many Locations") when the list holds `limit` entries, and with a warning when the
 // word is listed already. A pick the catalog could not convert (a code below zero for a
 // word that is not a wildcard; the catalog has said so) is not added. Remembers the code
 // of a picked place. Returns the index of the new entry, or nothing.
-std::optional<std::size_t> AddPickedLocation(ListPageHost& host, std::vector<ListEntry>& list,
+std::optional<std::size_t> AddPickedLocation(ListPageHost& host, std::vector<PageListEntry>& list,
                                              std::size_t limit, const char* tooManyText,
                                              LocationWildcards wildcards,
                                              std::int32_t& rememberedCode);
@@ -228,15 +228,15 @@ protected:
 
     // Adds a location picked through the host to `list` (limit, duplicate check, sorted
     // insert, remembered code). Returns the index of the new entry, or nothing.
-    std::optional<std::size_t> AddLocation(std::vector<ListEntry>& list, std::size_t limit,
+    std::optional<std::size_t> AddLocation(std::vector<PageListEntry>& list, std::size_t limit,
                                            const char* tooManyText, LocationWildcards wildcards,
                                            std::int32_t& rememberedCode) {
         return AddPickedLocation(mHost, list, limit, tooManyText, wildcards, rememberedCode);
     }
-    static std::size_t InsertSorted(std::vector<ListEntry>& list, ListEntry entry) {
+    static std::size_t InsertSorted(std::vector<PageListEntry>& list, PageListEntry entry) {
         return InsertSortedEntry(list, std::move(entry));
     }
-    static bool RemoveEntry(std::vector<ListEntry>& list, std::optional<std::size_t> selected,
+    static bool RemoveEntry(std::vector<PageListEntry>& list, std::optional<std::size_t> selected,
                             const char* selectFirstText) {
         return RemoveSelectedEntry(list, selected, selectFirstText);
     }

@@ -53,7 +53,7 @@ PageResult LocalAreaEditor::Store() {
         return {};
     }
     LocalAreaRecord area;
-    for (const ListEntry& entry : mLocations)
+    for (const PageListEntry& entry : mLocations)
         area.locations.push_back(static_cast<std::uint16_t>(entry.value));
     const LocalAreaBytes bytes = EncodeLocalArea(area);
     if (at != kNoRecord) {

@@ -48,7 +48,7 @@ public:
     PageResult Store();
 
     // The list in display order (sorted by text), each entry with its location word.
-    const std::vector<ListEntry>& Locations() const { return mLocations; }
+    const std::vector<PageListEntry>& Locations() const { return mLocations; }
     bool Initialised() const { return mInitialised; }
     std::int32_t RememberedLocation() const { return mLastLocation; }
 
@@ -56,7 +56,7 @@ private:
     SettingsImage& mImage;
     LocationCatalog& mCatalog;
     ListPageHost& mHost;
-    std::vector<ListEntry> mLocations;
+    std::vector<PageListEntry> mLocations;
     std::int32_t mLastLocation = -1;
     bool mWarnedEmpty = false;
     bool mInitialised = false;

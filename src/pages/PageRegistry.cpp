@@ -3,6 +3,9 @@
 #include "model/PageMembers.h"
 #include "pages/ConfigTab.h"
 #include "pages/LevelTab.h"
+#include "pages/LocalAreaTab.h"
+#include "pages/NewEventTab.h"
+#include "pages/NewLocationTab.h"
 #include "pages/PlaceholderTab.h"
 #include "widgets/HelpIdMap.h"
 
@@ -14,6 +17,11 @@ namespace {
 
 template <class Page, auto Members> CSettingsPage* Make(const PageContext& c) {
     return new Page(c.members.*Members, c.parent);
+}
+
+// The list pages work on the open document's record store, not on members.
+template <class Page> CSettingsPage* MakeListPage(const PageContext& c) {
+    return new Page(c.parent);
 }
 
 constexpr std::array kEditorPages = {
@@ -29,9 +37,9 @@ constexpr std::array kEditorPages = {
     PageRegistration{"Internal", nullptr},
     PageRegistration{"Incoming Filter", nullptr},
     PageRegistration{"Outgoing Header", nullptr},
-    PageRegistration{"Local Area", nullptr},
-    PageRegistration{"New Events", nullptr},
-    PageRegistration{"New Locations", nullptr},
+    PageRegistration{"Local Area", &MakeListPage<CLocalAreaTab>},
+    PageRegistration{"New Events", &MakeListPage<CNewEventTab>},
+    PageRegistration{"New Locations", &MakeListPage<CNewLocationTab>},
 };
 
 } // namespace
@@ -47,8 +55,8 @@ int PageIndex(std::span<const PageRegistration> pages, std::string_view caption)
     return -1;
 }
 
-CSettingsPage* CreatePage(std::span<const PageRegistration> pages, int index,
-                          PageMembers& members, PageHost* host, QWidget* parent) {
+CSettingsPage* CreatePage(std::span<const PageRegistration> pages, int index, PageMembers& members,
+                          PageHost* host, QWidget* parent) {
     const PageRegistration& row = pages[static_cast<std::size_t>(index)];
     const PageContext context{members, host, parent, QString::fromLatin1(row.caption),
                               kTabHelpBase + index};

@@ -312,7 +312,7 @@ void MainSheetTest::PagesInTabOrder() {
     for (int i = 0; i < 15; ++i) {
         QCOMPARE(mSheet->TabBar()->tabText(i), captions[i]);
         QCOMPARE(mSheet->Page(i)->HelpContext(), 5000 + i);
-        if (i != kLevelsTab && i != 0) { // all but Config and Levels are still placeholders
+        if (EditorPages()[static_cast<std::size_t>(i)].create == nullptr) { // a page not built yet
             auto* notice = mSheet->Page(i)->findChild<QLabel*>("notBuiltNotice");
             QVERIFY(notice != nullptr);
             QVERIFY(notice->text().contains("not built yet"));
@@ -488,9 +488,10 @@ void MainSheetTest::MenusCarryTextsHintsAndStates() {
         if (!action->isSeparator())
             QVERIFY(action->isEnabled());
     }
-    QCOMPARE(directItems, QStringList({"Get Settings From Ovrin", "Put This Settings File To Ovrin",
-                                       "Compare With Ovrin...", "-", "Reboot OVRIN", "Set Ovrin Time", "-",
-                                       "Get Ovrin Version", "-", "Settings..."}));
+    QCOMPARE(directItems,
+             QStringList({"Get Settings From Ovrin", "Put This Settings File To Ovrin",
+                          "Compare With Ovrin...", "-", "Reboot OVRIN", "Set Ovrin Time", "-",
+                          "Get Ovrin Version", "-", "Settings..."}));
     QStringList helpItems;
     for (QAction* action : menus[2]->menu()->actions())
         helpItems << action->text();

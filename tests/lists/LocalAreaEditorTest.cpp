@@ -34,7 +34,7 @@ protected:
 
     std::vector<std::string> Texts() {
         std::vector<std::string> texts;
-        for (const ListEntry& entry : Editor().Locations())
+        for (const PageListEntry& entry : Editor().Locations())
             texts.push_back(entry.text);
         return texts;
     }
