@@ -48,7 +48,7 @@ CNewEventTab::CNewEventTab(QWidget* parent)
     row->addWidget(codeBox);
 
     auto* severityBox = new QGroupBox(QStringLiteral("Severity"), this);
-    auto* severityLayout = new QHBoxLayout(severityBox);
+    auto* severityLayout = new QVBoxLayout(severityBox);
     mSeverityGroup = new QButtonGroup(this);
     for (int severity = 0; severity < 3; ++severity) {
         auto* button = new QRadioButton(QString::fromLatin1(SeverityName(severity)), severityBox);
