@@ -15,7 +15,7 @@ namespace {
 const ListPageTexts kFilterTexts{
     kFilterNotSavedText,  kFilterChangedCaption, kFilterNewNotSavedText, kCantFindFilterText,
     kFilterDeletedStatus, kFilterSavedStatus,    kFilterDuplicateText,   kFilterRenamedText,
-    NameMode::FilterName, filterids::kSave,      filterids::kName};
+    NameMode::FilterName, filterids::kSave,      filterids::kName,       nullptr};
 
 } // namespace
 
@@ -186,8 +186,8 @@ bool FilterEditor::DeleteStored(std::uint16_t offset, const std::string& name) {
     return true;
 }
 
-std::optional<std::size_t> FilterEditor::AddValue(std::vector<NumberedEntry>& list, std::size_t limit,
-                                                  const char* tooManyText,
+std::optional<std::size_t> FilterEditor::AddValue(std::vector<NumberedEntry>& list,
+                                                  std::size_t limit, const char* tooManyText,
                                                   const char* tooManyCaption,
                                                   const char* duplicateText, bool event) {
     if (!mControlsEnabled)

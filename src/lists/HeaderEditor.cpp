@@ -17,7 +17,7 @@ namespace {
 const ListPageTexts kHeaderTexts{
     kHeaderNotSavedText,  kHeaderChangedCaption, kHeaderNewNotSavedText, kCantFindHeaderText,
     kHeaderDeletedStatus, kHeaderSavedStatus,    kHeaderDuplicateText,   kHeaderRenamedText,
-    NameMode::HeaderName, headerids::kSave,      headerids::kName};
+    NameMode::HeaderName, headerids::kSave,      headerids::kName,       nullptr};
 
 // A list keeps its previous selection when no entry has the value.
 void SelectIfListed(const std::vector<ListItem>& items, int value, int& selected) {

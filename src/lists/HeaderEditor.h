@@ -135,7 +135,6 @@ inline constexpr const char* kHeaderRenamedText =
     "You have changed the name of this header.\nIt will be saved as a new header, the old "
     "header will remain.\n";
 inline constexpr const char* kHeaderNoLocationText = "You must specify at least one location.";
-inline constexpr const char* kErrorCaption = "Error";
 inline constexpr const char* kBadKeyText = "Not a valid hand held key";
 inline constexpr const char* kKeyTakenText =
     "Another header exists with this key.  Please choose a different key.";

@@ -169,6 +169,8 @@ PageResult ListPageEditor::AddNew() {
     const PageResult valid = Validate();
     if (!valid.done)
         return valid;
+    if (!CanAddNew())
+        return {false, 0};
     const std::optional<NamePick> name = mHost.PickName(mTexts.nameMode);
     if (!name || !AcceptNewName(*name))
         return {false, 0};
@@ -193,15 +195,19 @@ PageResult ListPageEditor::Delete() {
         return {false, 0};
     const std::uint16_t at = FindByName(SelectedText());
     if (at == kNoRecord) {
-        ShowMessage(kInternalErrorCaption, mTexts.cantFindText, MsgIcon::None, MsgButtons::Ok);
+        ShowMessage(kInternalErrorCaption,
+                    mTexts.cantFindOnDeleteText ? mTexts.cantFindOnDeleteText : mTexts.cantFindText,
+                    MsgIcon::None, MsgButtons::Ok);
         return {false, 0};
     }
     const std::string name = TrimRight(SelectedText());
     if (!DeleteStored(at, name))
         return {false, 0};
-    SetStatusText(Format(mTexts.deletedStatus, name.c_str()));
+    if (mTexts.deletedStatus)
+        SetStatusText(Format(mTexts.deletedStatus, name.c_str()));
     FillList();
     LoadSelected(true);
+    AfterDelete();
     return {};
 }
 
@@ -261,17 +267,18 @@ ListPageEditor::NamedSave ListPageEditor::SaveNamed(const std::string& typedName
     return NamedSave::Stored;
 }
 
-std::size_t ListPageEditor::InsertSorted(std::vector<NumberedEntry>& list, NumberedEntry entry) {
-    const auto at = std::upper_bound(
-        list.begin(), list.end(), entry,
-        [](const NumberedEntry& a, const NumberedEntry& b) { return ListTextLess(a.text, b.text); });
+std::size_t InsertSortedEntry(std::vector<NumberedEntry>& list, NumberedEntry entry) {
+    const auto at = std::upper_bound(list.begin(), list.end(), entry,
+                                     [](const NumberedEntry& a, const NumberedEntry& b) {
+                                         return ListTextLess(a.text, b.text);
+                                     });
     const auto index = static_cast<std::size_t>(at - list.begin());
     list.insert(at, std::move(entry));
     return index;
 }
 
-bool ListPageEditor::RemoveEntry(std::vector<NumberedEntry>& list, std::optional<std::size_t> selected,
-                                 const char* selectFirstText) {
+bool RemoveSelectedEntry(std::vector<NumberedEntry>& list, std::optional<std::size_t> selected,
+                         const char* selectFirstText) {
     if (!selected || *selected >= list.size()) {
         ShowMessage(kAppName, selectFirstText, MsgIcon::None, MsgButtons::Ok);
         return false;
@@ -280,17 +287,21 @@ bool ListPageEditor::RemoveEntry(std::vector<NumberedEntry>& list, std::optional
     return true;
 }
 
-std::optional<std::size_t> ListPageEditor::AddLocation(std::vector<NumberedEntry>& list,
-                                                       std::size_t limit, const char* tooManyText,
-                                                       LocationWildcards wildcards,
-                                                       std::int32_t& rememberedCode) {
+std::optional<std::size_t> AddPickedLocation(ListPageHost& host, std::vector<NumberedEntry>& list,
+                                             std::size_t limit, const char* tooManyText,
+                                             LocationWildcards wildcards,
+                                             std::int32_t& rememberedCode) {
     if (list.size() >= limit) {
         ShowMessage(kTooManyLocationsCaption, Format(tooManyText, static_cast<unsigned>(limit)),
                     MsgIcon::None, MsgButtons::Ok);
         return std::nullopt;
     }
-    const std::optional<LocationPick> pick = mHost.PickLocation(rememberedCode, wildcards);
+    const std::optional<LocationPick> pick = host.PickLocation(rememberedCode, wildcards);
     if (!pick)
+        return std::nullopt;
+    // The catalog could not convert the place it offered and has said so: its word would
+    // name nothing once stored.
+    if (!IsSpecialLocationWord(pick->word) && pick->code < 0)
         return std::nullopt;
     for (const NumberedEntry& entry : list)
         if (entry.value == pick->word) {
@@ -298,7 +309,7 @@ std::optional<std::size_t> ListPageEditor::AddLocation(std::vector<NumberedEntry
                         MsgIcon::None, MsgButtons::Ok);
             return std::nullopt;
         }
-    const std::size_t index = InsertSorted(list, {pick->text, pick->word});
+    const std::size_t index = InsertSortedEntry(list, {pick->text, pick->word});
     if (!IsSpecialLocationWord(pick->word))
         rememberedCode = pick->code;
     return index;

@@ -27,6 +27,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quentaro {
@@ -46,6 +47,9 @@ public:
     // The Config page's current originator (`config.originator`), which may not have
     // reached the image yet.
     virtual int ConfigOriginator() = 0;
+    // The filter, header and local-area pages load their lists from the image again (after
+    // user-defined events or locations were renumbered, added or changed).
+    virtual void ReloadListPages() {}
 };
 
 // The answer to a user action: whether it was carried out, and the control to put the
@@ -78,22 +82,44 @@ struct ListPageTexts {
     const char* changedCaption; // its caption
     const char* newNotSavedText;
     const char* cantFindText;  // shown with the caption "Internal Error"
-    const char* deletedStatus; // "%s" = the name
+    const char* deletedStatus; // "%s" = the name; nullptr when a delete shows none
     const char* savedStatus;   // "%s" = the name
     const char* duplicateText; // overwrite another item of the same name? (OK / Cancel)
     const char* renamedText;   // saved under a new name, the old one remains
     NameMode nameMode;
     int saveControl;
     int nameControl;
+    // Shown with "Internal Error" when the item to delete is missing; nullptr for
+    // cantFindText.
+    const char* cantFindOnDeleteText;
 };
 
 inline constexpr const char* kInternalErrorCaption = "Internal Error";
 inline constexpr const char* kDuplicateNameCaption = "Duplicate Name";
 inline constexpr const char* kWarningCaption = "Warning";
+inline constexpr const char* kErrorCaption = "Error";
+// Questions and refusals about the open file.
+inline constexpr const char* kOvrinSettingsCaption = "OVRIN Settings";
 inline constexpr const char* kAlreadyInLocationsText = "%s is already in the location list";
 inline constexpr const char* kSelectLocationToRemoveText =
     "Select a location by clicking on it, then click remove";
 inline constexpr const char* kDeleteQuestionText = "Are you sure you want to delete %s?";
+
+// Location lists (filters, headers, the local area), shared by the editors of those pages.
+// Inserts an entry at its sorted place (by display text); returns its index.
+std::size_t InsertSortedEntry(std::vector<NumberedEntry>& list, NumberedEntry entry);
+// Removes the selected entry; without a selection shows `selectFirstText` and gives false.
+bool RemoveSelectedEntry(std::vector<NumberedEntry>& list, std::optional<std::size_t> selected,
+                         const char* selectFirstText);
+// Adds a location picked through the host to `list`: refused with `tooManyText` (caption
+// "Too Many Locations") when the list holds `limit` entries, and with a warning when the
+// word is listed already. A pick the catalog could not convert (a code below zero for a
+// word that is not a wildcard; the catalog has said so) is not added. Remembers the code
+// of a picked place. Returns the index of the new entry, or nothing.
+std::optional<std::size_t> AddPickedLocation(ListPageHost& host, std::vector<NumberedEntry>& list,
+                                             std::size_t limit, const char* tooManyText,
+                                             LocationWildcards wildcards,
+                                             std::int32_t& rememberedCode);
 
 class ListPageEditor {
 public:
@@ -151,6 +177,9 @@ protected:
     virtual PageResult ValidateFields() = 0;
     // A new item named `name`: its defaults in the working copy and the form.
     virtual PageResult StartNew(const NamePick& name) = 0;
+    // A new item is refused before its name is asked for (a kind with a limit of items):
+    // false after telling the user.
+    virtual bool CanAddNew() { return true; }
     // A new item's name is refused (already used): false after telling the user.
     virtual bool AcceptNewName(const NamePick&) { return true; }
     // The kind's save after the validation passed.
@@ -160,6 +189,9 @@ protected:
     virtual bool DeleteStored(std::uint16_t offset, const std::string& name) = 0;
     // Runs first in Reload (a kind rebuilds its choice lists there).
     virtual void OnReload() {}
+    // Runs at the end of a delete that was carried out (the list is filled again and its
+    // first entry loaded).
+    virtual void AfterDelete() {}
 
     // ---- Steps the kinds share ----
     // Fills the item list from the image, selects the first entry, mLastIndex = 0.
@@ -198,12 +230,16 @@ protected:
     // insert, remembered code). Returns the index of the new entry, or nothing.
     std::optional<std::size_t> AddLocation(std::vector<NumberedEntry>& list, std::size_t limit,
                                            const char* tooManyText, LocationWildcards wildcards,
-                                           std::int32_t& rememberedCode);
-    // Inserts an entry at its sorted place; returns its index.
-    static std::size_t InsertSorted(std::vector<NumberedEntry>& list, NumberedEntry entry);
-    // Removes the selected entry; without a selection shows `selectFirstText`.
+                                           std::int32_t& rememberedCode) {
+        return AddPickedLocation(mHost, list, limit, tooManyText, wildcards, rememberedCode);
+    }
+    static std::size_t InsertSorted(std::vector<NumberedEntry>& list, NumberedEntry entry) {
+        return InsertSortedEntry(list, std::move(entry));
+    }
     static bool RemoveEntry(std::vector<NumberedEntry>& list, std::optional<std::size_t> selected,
-                            const char* selectFirstText);
+                            const char* selectFirstText) {
+        return RemoveSelectedEntry(list, selected, selectFirstText);
+    }
 
     SettingsImage& mImage;
     LocationCatalog& mCatalog;

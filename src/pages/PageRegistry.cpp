@@ -13,6 +13,9 @@
 #include "pages/MSRPTab.h"
 #include "pages/RWTTab.h"
 #include "pages/RelayTab.h"
+#include "pages/LocalAreaTab.h"
+#include "pages/NewEventTab.h"
+#include "pages/NewLocationTab.h"
 #include "pages/PlaceholderTab.h"
 #include "widgets/HelpIdMap.h"
 
@@ -38,6 +41,10 @@ CSettingsPage* MakeHeaderTab(const PageContext& c) {
 CSettingsPage* MakeRwt(const PageContext& c) {
     return new CRWTTab(c.members.mRwt, c.members.mConfig, c.parent);
 }
+// The list pages work on the open document's record store, not on members.
+template <class Page> CSettingsPage* MakeListPage(const PageContext& c) {
+    return new Page(c.parent);
+}
 
 constexpr std::array kEditorPages = {
     PageRegistration{"Config", &Make<CConfigTab, &PageMembers::mConfig>},
@@ -52,9 +59,9 @@ constexpr std::array kEditorPages = {
     PageRegistration{"Internal", &Make<CInternalTab, &PageMembers::mInternal>},
     PageRegistration{"Incoming Filter", &MakeFilterTab},
     PageRegistration{"Outgoing Header", &MakeHeaderTab},
-    PageRegistration{"Local Area", nullptr},
-    PageRegistration{"New Events", nullptr},
-    PageRegistration{"New Locations", nullptr},
+    PageRegistration{"Local Area", &MakeListPage<CLocalAreaTab>},
+    PageRegistration{"New Events", &MakeListPage<CNewEventTab>},
+    PageRegistration{"New Locations", &MakeListPage<CNewLocationTab>},
 };
 
 } // namespace
@@ -70,8 +77,8 @@ int PageIndex(std::span<const PageRegistration> pages, std::string_view caption)
     return -1;
 }
 
-CSettingsPage* CreatePage(std::span<const PageRegistration> pages, int index,
-                          PageMembers& members, PageHost* host, QWidget* parent) {
+CSettingsPage* CreatePage(std::span<const PageRegistration> pages, int index, PageMembers& members,
+                          PageHost* host, QWidget* parent) {
     const PageRegistration& row = pages[static_cast<std::size_t>(index)];
     const PageContext context{members, host, parent, QString::fromLatin1(row.caption),
                               kTabHelpBase + index};

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <new>
 #include <sys/stat.h>
 
@@ -159,7 +160,13 @@ bool LocationCatalog::ReloadCatalogs() {
     SettingsImage* image = mImage;
     if (!image)
         return false;
-    return LoadCatalogs(mConfigVersion, *image);
+    // A reload that fails (a data file gone since the first load) keeps what was loaded,
+    // so the open file can still be shown and saved.
+    LocationCatalog previous = *this;
+    if (LoadCatalogs(mConfigVersion, *image))
+        return true;
+    *this = std::move(previous);
+    return false;
 }
 
 bool LocationCatalog::LoadStateNames(const std::string& path) {

@@ -73,8 +73,8 @@ public:
     // Releases everything; the state slots become empty.
     void FreeCatalogs();
     // Frees and loads again for the same generation and image (after the new locations
-    // changed). False after a message, as LoadCatalogs; false without one when nothing is
-    // loaded.
+    // changed). False after a message, as LoadCatalogs, but the catalog then keeps what it
+    // held before; false without one when nothing is loaded.
     bool ReloadCatalogs();
 
     bool IsLoaded() const { return mImage != nullptr; }

@@ -489,9 +489,10 @@ void MainSheetTest::MenusCarryTextsHintsAndStates() {
         if (!action->isSeparator())
             QVERIFY(action->isEnabled());
     }
-    QCOMPARE(directItems, QStringList({"Get Settings From Ovrin", "Put This Settings File To Ovrin",
-                                       "Compare With Ovrin...", "-", "Reboot OVRIN", "Set Ovrin Time", "-",
-                                       "Get Ovrin Version", "-", "Settings..."}));
+    QCOMPARE(directItems,
+             QStringList({"Get Settings From Ovrin", "Put This Settings File To Ovrin",
+                          "Compare With Ovrin...", "-", "Reboot OVRIN", "Set Ovrin Time", "-",
+                          "Get Ovrin Version", "-", "Settings..."}));
     QStringList helpItems;
     for (QAction* action : menus[2]->menu()->actions())
         helpItems << action->text();

@@ -41,12 +41,14 @@ public:
         return Next(names, "name");
     }
     int ConfigOriginator() override { return configOriginator; }
+    void ReloadListPages() override { ++reloads; }
 
     std::deque<std::optional<LocationPick>> locations;
     std::deque<std::optional<ValuePick>> originators;
     std::deque<std::optional<ValuePick>> events;
     std::deque<std::optional<NamePick>> names;
     int configOriginator = 2;
+    int reloads = 0; // ReloadListPages calls
 
     std::vector<std::pair<std::int32_t, LocationWildcards>> locationRequests;
     std::vector<int> originatorPresets;

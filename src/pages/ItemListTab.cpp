@@ -1,0 +1,153 @@
+#include "pages/ItemListTab.h"
+
+#include "model/SettingsImage.h"
+#include "pages/ControlIds.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quentaro {
+
+CItemListTab::CItemListTab(const QString& caption, int helpContext, const ItemListTexts& texts,
+                           QWidget* parent)
+    : CSettingsPage(caption, helpContext, parent), mListHost(this, nullptr) {
+    auto* page = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* group = new QGroupBox(QString::fromLatin1(texts.group), this);
+    auto* groupLayout = new QVBoxLayout(group);
+    mList = new QComboBox(group);
+    mList->setAccessibleName(QString::fromLatin1(texts.group));
+    mList->setMinimumContentsLength(8);
+    SetControlId(mList, texts.listId);
+    groupLayout->addWidget(mList);
+    top->addWidget(group, 1);
+
+    auto* buttons = new QVBoxLayout;
+    auto makeButton = [&](const char* text, int id) {
+        auto* button = new QPushButton(QString::fromLatin1(text), this);
+        button->setAutoDefault(false);
+        SetControlId(button, id);
+        buttons->addWidget(button);
+        return button;
+    };
+    mAdd = makeButton(texts.add, texts.addId);
+    mDelete = makeButton(texts.remove, texts.deleteId);
+    mSave = makeButton(texts.save, texts.saveId);
+    buttons->addStretch(1);
+    top->addLayout(buttons);
+    page->addLayout(top);
+    mFields = new QVBoxLayout;
+    page->addLayout(mFields);
+    page->addStretch(1);
+
+    connect(mList, &QComboBox::activated, this, &CItemListTab::OnPicked);
+    connect(mAdd, &QPushButton::clicked, this, &CItemListTab::OnAdd);
+    connect(mDelete, &QPushButton::clicked, this, &CItemListTab::OnDelete);
+    connect(mSave, &QPushButton::clicked, this, &CItemListTab::OnSave);
+}
+
+CItemListTab::~CItemListTab() = default;
+
+bool CItemListTab::EnsureEditor() {
+    if (mEditor)
+        return true;
+    SettingsDocument* document = ActiveDocument();
+    if (document == nullptr)
+        return false;
+    mListHost.SetHost(Host());
+    mEditor = MakeEditor(document->CurrentImage(), mListHost);
+    mEditor->Initialise();
+    return true;
+}
+
+void CItemListTab::OnSetActive() {
+    CSettingsPage::OnSetActive();
+    if (EnsureEditor())
+        ShowState();
+}
+
+bool CItemListTab::OnKillActive() {
+    if (!mEditor)
+        return true;
+    CollectForm();
+    const PageResult result = mEditor->Validate();
+    ShowState(result);
+    return result.done;
+}
+
+void CItemListTab::ReloadList() {
+    if (!mEditor)
+        return;
+    mEditor->Reload();
+    ShowState();
+}
+
+void CItemListTab::ShowState(const PageResult& result) {
+    mShowing = true;
+    mList->clear();
+    for (const std::string& entry : mEditor->Entries())
+        mList->addItem(QString::fromStdString(entry));
+    mList->setCurrentIndex(mEditor->Selected() ? static_cast<int>(*mEditor->Selected()) : -1);
+    mList->setEnabled(mEditor->ItemListEnabled());
+    for (const int id : SettingsControls())
+        if (QWidget* control = FindControl(this, id))
+            control->setEnabled(mEditor->ControlsEnabled());
+    ShowForm();
+    if (result.focus != 0)
+        if (QWidget* control = FindControl(this, result.focus))
+            control->setFocus(Qt::OtherFocusReason);
+    mShowing = false;
+}
+
+void CItemListTab::ShowReady() {
+    if (Host() != nullptr)
+        Host()->SetStatusReady();
+}
+
+void CItemListTab::ReadyOnFocus(QWidget* widget) {
+    widget->installEventFilter(this);
+}
+
+bool CItemListTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && !mShowing)
+        ShowReady();
+    return CSettingsPage::eventFilter(watched, event);
+}
+
+void CItemListTab::OnPicked(int index) {
+    if (mShowing || !EnsureEditor() || index < 0)
+        return;
+    ShowReady();
+    CollectForm();
+    ShowState(mEditor->PickEntry(static_cast<std::size_t>(index)));
+}
+
+void CItemListTab::OnAdd() {
+    if (!EnsureEditor())
+        return;
+    ShowReady();
+    CollectForm();
+    ShowState(mEditor->AddNew());
+}
+
+void CItemListTab::OnDelete() {
+    if (!EnsureEditor())
+        return;
+    ShowReady();
+    CollectForm();
+    ShowState(mEditor->Delete());
+}
+
+void CItemListTab::OnSave() {
+    if (!EnsureEditor())
+        return;
+    ShowReady();
+    CollectForm();
+    ShowState(mEditor->Save());
+}
+
+} // namespace quentaro

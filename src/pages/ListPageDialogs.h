@@ -1,0 +1,65 @@
+// How the list pages ask for a new item's code and for a location: the Name dialog and the
+// Select Location dialog, behind one door that tests replace (ScopedListPageDialogs).
+//
+// CPageListHost is the host the list-page editors of these pages talk to: it runs the
+// dialogs of the door over the page and passes ReloadListPages on to the main window.
+#pragma once
+
+#include "lists/ListPageEditor.h"
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace quentaro {
+
+class PageHost;
+
+struct ListPageDialogs {
+    // The Name dialog in `mode`; nothing when cancelled.
+    std::function<std::optional<NamePick>(NameMode mode, QWidget* parent)> pickName;
+    // The Select Location dialog preset with a six-digit code (-1 for none); nothing when
+    // cancelled.
+    std::function<std::optional<LocationPick>(std::int32_t presetCode, LocationWildcards,
+                                              QWidget* parent)>
+        pickLocation;
+};
+
+// The dialogs the pages run.
+ListPageDialogs& CurrentListPageDialogs();
+
+// Puts other dialogs in place for its lifetime (tests script the picks with it).
+class ScopedListPageDialogs {
+public:
+    explicit ScopedListPageDialogs(ListPageDialogs dialogs);
+    ~ScopedListPageDialogs();
+    ScopedListPageDialogs(const ScopedListPageDialogs&) = delete;
+    ScopedListPageDialogs& operator=(const ScopedListPageDialogs&) = delete;
+
+private:
+    ListPageDialogs mPrevious;
+};
+
+class CPageListHost : public ListPageHost {
+public:
+    // `page` owns the dialogs; `host` (may be nullptr) is asked to reload the list pages.
+    CPageListHost(QWidget* page, PageHost* host) : mPage(page), mHost(host) {}
+    void SetHost(PageHost* host) { mHost = host; }
+
+    std::optional<LocationPick> PickLocation(std::int32_t presetCode,
+                                             LocationWildcards wildcards) override;
+    std::optional<NamePick> PickName(NameMode mode) override;
+    void ReloadListPages() override;
+    // The New Events, New Locations and Local Area pages pick no originators or events and
+    // build no headers: these are never asked for by their editors.
+    std::optional<ValuePick> PickOriginator(int) override { return std::nullopt; }
+    std::optional<ValuePick> PickEvent(int) override { return std::nullopt; }
+    int ConfigOriginator() override { return -1; }
+
+private:
+    QWidget* mPage;
+    PageHost* mHost;
+};
+
+} // namespace quentaro
