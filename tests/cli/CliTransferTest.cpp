@@ -446,7 +446,8 @@ TEST(CliTransfer, StoredSettingsThatAreNoRegularFileAreNotRead) {
     ASSERT_EQ(::mkfifo(stored.c_str(), 0600), 0);
     run = RunCliProgram(dir, {"version", "--device", dir.File("no-such-tty")});
     EXPECT_EQ(run.status, kExitFailed);
-    EXPECT_EQ(run.err, "quentaro: Can't open serial port\n");
+    EXPECT_EQ(run.err, "quentaro: Can't open serial port\nPort: " + dir.File("no-such-tty") +
+                           "\nReason: No such file or directory\n");
 }
 
 TEST(CliTransfer, UsageErrors) {

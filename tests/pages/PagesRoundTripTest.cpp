@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "model/ConfigBlock.h"
 #include "model/ImageBuilder.h"
+#include "model/ListRecords.h"
 #include "model/PageMembers.h"
 #include "model/RandomTimes.h"
 #include "pages/PageRegistry.h"
@@ -64,6 +65,12 @@ SettingsImage WithSoundStore(const SettingsImage& image) {
         SetSlotWord(times, k, static_cast<std::uint16_t>(k * 191));
     if (RecordStore(sound).AddRecord(times.data()) != 0)
         qFatal("no room for the random weekly times");
+    // A station's own area, so leaving the Local Area page has nothing to warn about.
+    LocalAreaRecord area;
+    area.locations = {0x0001};
+    const LocalAreaBytes areaBytes = EncodeLocalArea(area);
+    if (RecordStore(sound).AddRecord(areaBytes.data()) != 0)
+        qFatal("no room for the local area");
     return sound;
 }
 
