@@ -64,13 +64,14 @@ CRWTTab::CRWTTab(RwtPageMembers& rwt, const ConfigPageMembers& config, QWidget* 
     mTimes = new QTreeWidget(timesBox);
     mTimes->setColumnCount(2);
     mTimes->setHeaderLabels({QStringLiteral("Week Starting"), QStringLiteral("Alert Time")});
+    // Both columns share the list's width, whatever it is when first shown.
+    mTimes->header()->setSectionResizeMode(QHeaderView::Stretch);
     mTimes->setRootIsDecorated(false);
     mTimes->setSelectionBehavior(QAbstractItemView::SelectRows);
     mTimes->setSelectionMode(QAbstractItemView::SingleSelection);
     mTimes->setAllColumnsShowFocus(true);
     mTimes->setMinimumWidth(260);
     mTimes->setAccessibleName(QStringLiteral("Random Weekly Times"));
-    mTimes->installEventFilter(this);
     SetControlId(mTimes, rwt_id::kTimes);
     timesLines->addWidget(mTimes, 1);
     connect(mTimes, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditTime(); });
@@ -222,11 +223,6 @@ void CRWTTab::OnExport() {
 }
 
 bool CRWTTab::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mTimes && event->type() == QEvent::Resize) {
-        // "Week Starting" takes 3/7 of the width, "Alert Time" the rest.
-        const int width = mTimes->viewport()->width();
-        mTimes->header()->resizeSection(0, width * 3 / 7);
-    }
     return CFieldPage::eventFilter(watched, event);
 }
 
