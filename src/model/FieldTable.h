@@ -92,7 +92,7 @@ struct FieldSpec {
     }
 };
 
-// A row of a page's table: the spec and the member it edits (a number or a text).
+// A row of a page's table: the field and the member it edits (a number or a text).
 template <class Members> struct PageField {
     FieldSpec spec;
     std::int32_t Members::*number = nullptr;
