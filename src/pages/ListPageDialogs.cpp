@@ -2,13 +2,8 @@
 
 #include "dialogs/NameDialog.h"
 #include "dialogs/SelectDialogs.h"
-
-#include "model/FieldChecks.h"
-#include "model/Text.h"
-#include "model/UserPrompt.h"
 #include "pages/PageHost.h"
 #include "refdata/LocationCatalog.h"
-
 
 namespace quentaro {
 
