@@ -17,15 +17,10 @@ void LocalAreaEditor::Initialise() {
 
 void LocalAreaEditor::Load() {
     mLocations.clear();
-    RecordStore store(mImage);
-    const std::uint16_t at = store.FindRecord(0, kTagLocal);
-    if (at == kNoRecord)
+    const std::optional<LocalAreaRecord> area = ReadLocalArea(mImage);
+    if (!area)
         return;
-    std::uint8_t buffer[kLocalMax];
-    const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-    LocalAreaRecord area;
-    DecodeLocalArea({buffer, n}, area);
-    for (const std::uint16_t word : area.locations)
+    for (const std::uint16_t word : area->locations)
         InsertSortedEntry(mLocations, {mCatalog.LocationName(word), word});
 }
 

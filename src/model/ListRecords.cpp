@@ -508,6 +508,18 @@ bool DecodeLocalArea(RecordSpan r, LocalAreaRecord& area) {
            kLocalWordsAt + 2 * l.locationCount == l.payload.end;
 }
 
+std::optional<LocalAreaRecord> ReadLocalArea(SettingsImage& image) {
+    RecordStore store(image);
+    const std::uint16_t at = store.FindRecord(0, kTagLocal);
+    if (at == kNoRecord)
+        return std::nullopt;
+    std::uint8_t buffer[kLocalMax];
+    const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
+    LocalAreaRecord area;
+    DecodeLocalArea({buffer, n}, area);
+    return area;
+}
+
 bool NewEventTextsFit(const std::string& english, const std::string& spanish) {
     return spanish.empty() || english.size() + spanish.size() <= kMaxNewEventTexts;
 }

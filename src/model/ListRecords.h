@@ -108,6 +108,8 @@ HeaderBytes EncodeHeader(HeaderRecord& header); // also updates header.rawFlags
 bool DecodeHeader(RecordSpan record, HeaderRecord& header);
 LocalAreaBytes EncodeLocalArea(const LocalAreaRecord& area);
 bool DecodeLocalArea(RecordSpan record, LocalAreaRecord& area);
+// The store's local area record, decoded; nothing when the store holds none.
+std::optional<LocalAreaRecord> ReadLocalArea(SettingsImage& image);
 // Keeps the Spanish text only when NewEventTextsFit; otherwise the English text alone.
 NewEventBytes EncodeNewEvent(const NewEventRecord& event);
 bool DecodeNewEvent(RecordSpan record, NewEventRecord& event);

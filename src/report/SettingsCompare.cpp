@@ -372,14 +372,7 @@ void SettingsCompare::CompareNewLocations() {
 
 void SettingsCompare::CompareLocalArea() {
     const auto read = [](SettingsImage& image) {
-        RecordStore store(image);
-        LocalAreaRecord area;
-        if (const std::uint16_t at = store.FindRecord(0, kTagLocal); at != kNoRecord) {
-            std::uint8_t buffer[kLocalMax];
-            const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-            DecodeLocalArea({buffer, n}, area);
-        }
-        return area.locations;
+        return ReadLocalArea(image).value_or(LocalAreaRecord{}).locations;
     };
     const SideNames namesBefore(mBefore);
     const SideNames namesAfter(mAfter);

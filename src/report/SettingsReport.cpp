@@ -431,17 +431,12 @@ void SettingsReport::WriteNewLocations() {
 }
 
 void SettingsReport::WriteLocalArea() {
-    RecordStore store(mImage);
-    const std::uint16_t at = store.FindRecord(0, kTagLocal);
-    if (at == kNoRecord)
+    const std::optional<LocalAreaRecord> area = ReadLocalArea(mImage);
+    if (!area)
         return;
-    std::uint8_t buffer[kLocalMax];
-    const std::size_t n = store.ReadRecord(buffer, at, sizeof buffer);
-    LocalAreaRecord area;
-    DecodeLocalArea({buffer, n}, area);
     std::fputs(kSeparator, mOut);
     WriteReportLine("Local Area : \n");
-    for (const std::uint16_t word : area.locations)
+    for (const std::uint16_t word : area->locations)
         WriteLocationLine("\t(%06ld)  location : %s\n", word);
 }
 
