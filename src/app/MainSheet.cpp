@@ -511,6 +511,10 @@ void CMainSheet::OnAbout() {
 
 void CMainSheet::EndSheet(int exitStatus) {
     mExitStatus = exitStatus;
+    // File > Exit and Ctrl+Q end here: the window opens next time where it was left. A
+    // batch run's hidden window has no place of its own to remember.
+    if (isVisible())
+        RememberWindowPosition();
     mEnded = true;
     close();
     emit Ended();
@@ -557,11 +561,15 @@ void CMainSheet::closeEvent(QCloseEvent* event) {
         }
     }
     // A close request: ends the window without further questions.
-    if (!(mOptions.mSilent && mOptions.mSendTime) && mRememberPosition)
-        SaveWindowPosition(this);
+    RememberWindowPosition();
     mEnded = true;
     event->accept();
     emit Ended();
+}
+
+void CMainSheet::RememberWindowPosition() {
+    if (!(mOptions.mSilent && mOptions.mSendTime) && mRememberPosition)
+        SaveWindowPosition(this);
 }
 
 void CMainSheet::CloseRequest() {

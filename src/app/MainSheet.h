@@ -230,6 +230,8 @@ private:
     void UpdateTitle();
     // Ends the window without further questions (the sheet's OK or Cancel).
     void EndSheet(int exitStatus);
+    // Stores the window's position when this run may (not for -a, not a silent clock setting).
+    void RememberWindowPosition();
     // The command-line action of a batch run; true when it succeeded.
     bool RunCommandLineAction();
     // Runs one transfer in a modal transfer dialog; true when it ended with OK.

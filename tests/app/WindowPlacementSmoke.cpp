@@ -30,6 +30,8 @@ private slots:
     void NothingStoredLeavesPlacementToWindowManager();
     void StoredPositionSurvivesSaveRestoreCycles();
     void PositionOffEveryScreenIsPulledBack();
+    void EveryWayOfEndingStoresThePosition_data();
+    void EveryWayOfEndingStoresThePosition();
 
 private:
     QString Tool(const QString& program, const QStringList& args, int* status = nullptr);
@@ -211,6 +213,40 @@ void WindowPlacementSmoke::PositionOffEveryScreenIsPulledBack() {
     // the window is placed.
     QVERIFY(frame.top() + frame.height() / 2 < kScreenHeight);
     CloseWindow(window, editor);
+}
+
+void WindowPlacementSmoke::EveryWayOfEndingStoresThePosition_data() {
+    QTest::addColumn<QStringList>("keys");
+    // No keys: the window manager's close, as the title bar's button does it.
+    QTest::newRow("close button") << QStringList();
+    QTest::newRow("Ctrl+Q") << QStringList{"ctrl+q"};
+    // The File menu by keyboard; its last item is Exit.
+    QTest::newRow("File > Exit") << QStringList{"alt+f", "Up", "Return"};
+}
+
+void WindowPlacementSmoke::EveryWayOfEndingStoresThePosition() {
+    QFETCH(QStringList, keys);
+    QProcess editor;
+    const QString window = StartEditor(editor);
+    QVERIFY(!window.isEmpty());
+    Tool(QStringLiteral("xdotool"), {"windowmove", "--sync", window, "170", "120"});
+    QTest::qWait(300);
+    const QPoint placed = Frame(window).topLeft();
+    if (keys.isEmpty()) {
+        CloseWindow(window, editor);
+    } else {
+        Tool(QStringLiteral("xdotool"), {"windowactivate", "--sync", window});
+        for (const QString& key : keys) {
+            Tool(QStringLiteral("xdotool"), {"key", "--clearmodifiers", key});
+            QTest::qWait(200);
+        }
+        // The keys' waits run the event loop, so the editor may have ended already.
+        QVERIFY2(editor.state() == QProcess::NotRunning || editor.waitForFinished(20000),
+                 "the editor did not end");
+        QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(editor.exitCode(), 0);
+    }
+    QCOMPARE(Stored(), placed);
 }
 
 QTEST_GUILESS_MAIN(WindowPlacementSmoke)
