@@ -1,6 +1,6 @@
 #include "app/SettingsCommandLine.h"
 
-#include <climits>
+#include "link/LinkArguments.h"
 
 namespace quentaro {
 
@@ -54,29 +54,6 @@ void CSettingsCommandLine::ParseArguments(const std::vector<std::string>& args) 
     }
 }
 
-std::int32_t DecimalValue(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
-                               text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        value = INT_MAX;
-    return static_cast<std::int32_t>(value);
-}
-
 std::string ReadCommandLine(const std::vector<std::string>& args, StartupOptions& options) {
     CSettingsCommandLine line;
     line.mAllowed = kAllowedOptions;
@@ -96,13 +73,22 @@ std::string ReadCommandLine(const std::vector<std::string>& args, StartupOptions
     value.clear();
     options.mAskForFile = line.LookupOption("a", value);
     value.clear();
-    options.mBaud = line.LookupOption("b", value) && !value.empty() ? DecimalValue(value) : -1;
+    // Port and speed are read as quentaro-cli reads --port and --baud; a value given is
+    // either one of them or refused, never read as its leading digits.
+    if (line.LookupOption("b", value)) {
+        unsigned baud = 0;
+        if (value == "TRUE" || !ReadBaudText(value, baud))
+            return std::string("-b ") + kBadBaudText;
+        options.mBaud = static_cast<std::int32_t>(baud);
+    }
     value.clear();
-    options.mComPort = line.LookupOption("c", value) && !value.empty() ? DecimalValue(value) : -1;
-    // A device path names the port directly, as the command-line tool takes it.
-    if (value.find('/') != std::string::npos) {
-        options.mComDevice = value;
-        options.mComPort = 0;
+    if (line.LookupOption("c", value)) {
+        PortName port;
+        if (value == "TRUE" || !ReadPortText(value, port))
+            return value == "TRUE" ? std::string("-c wants a port: 1 to 31, COMn or a device path")
+                                   : BadPortText(value);
+        options.mComPort = port.number;
+        options.mComDevice = port.path;
     }
     value.clear();
     options.mReboot = line.LookupOption("r", value);

@@ -25,6 +25,34 @@ inline constexpr const char* kUsageText = "Command line arguments:\n\r"
                                           "-r\tReboot OVRIN\n\r"
                                           "-s\tSilent (don't show window on time set)\n\r"
                                           "-t\tSend time to OVRIN\n\r";
+// What --help prints: every option, and how -s acts on -r and -t. (An unknown option
+// shows the short list above.)
+inline constexpr const char* kHelpText =
+    "usage: quentaro [-f FILE] [-o FILE] [-d FILE] [-a] [-b RATE] [-c PORT]\n"
+    "       quentaro [-b RATE] [-c PORT] (-g FILE | -p FILE | -r | -t) [-s]\n"
+    "\n"
+    "Edits the configuration of an OVRIN unit on fifteen pages; with -g, -p, -r or -t\n"
+    "runs that one serial operation instead and ends (no display needed).\n"
+    "\n"
+    "  -f FILE    settings file to open (default: the default file, as New)\n"
+    "  -o FILE    file that Save writes and Put sends\n"
+    "  -d FILE    default file for New and for a start without a file\n"
+    "  -a         ask for the file with an Open dialog; the Direct menu stays grey\n"
+    "             and the window position is not restored\n"
+    "  -b RATE    serial speed for this run (default: Direct Settings, else 9600)\n"
+    "  -c PORT    serial port for this run: 1 to 31, COMn or a device path\n"
+    "             (default: Direct Settings, else port 1)\n"
+    "  -g FILE    get the unit's settings into FILE (.qsf added when FILE has no\n"
+    "             dot), then end\n"
+    "  -p FILE    open FILE and put it into the unit, then end\n"
+    "  -r         reboot the unit, after asking, then end\n"
+    "  -t         set the unit's clock, showing the transfer window, then end\n"
+    "  -s         silent: -r reboots without asking, -t shows no window at all\n"
+    "  --help     show this text\n"
+    "  --version  show the program's version\n"
+    "\n"
+    "Options may be written with / instead of - (/t) when the argument holds no other\n"
+    "/ and no dot. Exit status: 0 done, 1 failed or cancelled, 2 refused command line.\n";
 inline constexpr const char* kOnlyOneCommand = "Only specify one of -r -t -g -p";
 inline constexpr const char* kNeedGetFile = "You must specify a file name with the -g option.";
 inline constexpr const char* kNeedPutFile = "You must specify a file name with the -p option.";
@@ -63,10 +91,6 @@ struct StartupOptions {
     std::string mComDevice;     // c when it names a device path (holds a '/')
     std::int32_t mBaud = -1;    // b, -1 when absent
 };
-
-// The decimal value as the C library's atoi reads it: blanks, an optional sign, leading
-// digits, stop at the first other character; no digits give 0. Clamped to 32 bits.
-std::int32_t DecimalValue(const std::string& text);
 
 // Parses and checks the arguments after the program name. Returns an empty text when the
 // options may run, otherwise the message that refuses them (the usage text, or one of the

@@ -43,8 +43,6 @@ private slots:
     void Options_data();
     void Options();
     void UsageTextIsExact();
-    void DecimalValueReadsLikeAtoi_data();
-    void DecimalValueReadsLikeAtoi();
     void WalkKeepsLastValueAndIgnoresStrayArguments();
 };
 
@@ -103,21 +101,56 @@ void CommandLineTest::Options_data() {
                                  << ""
                                  << ""
                                  << "" << 3 << -1;
-    QTest::newRow("c abc gives port 0") << QStringList{"-c", "abc"} << ""
-                                        << ""
-                                        << ""
-                                        << ""
-                                        << "" << 0 << -1;
-    QTest::newRow("bare b gives speed 0") << QStringList{"-b"} << ""
-                                          << ""
-                                          << ""
-                                          << ""
-                                          << "" << -1 << 0;
-    QTest::newRow("b with trailing text") << QStringList{"-b", "19200baud"} << ""
-                                          << ""
-                                          << ""
-                                          << ""
-                                          << "" << -1 << 19200;
+    QTest::newRow("c abc refused") << QStringList{"-c", "abc"} << "no serial port abc (ports are 1 to 31)"
+                             << ""
+                             << ""
+                             << ""
+                             << "" << -1 << -1;
+    QTest::newRow("c 1x refused") << QStringList{"-c", "1x"} << "no serial port 1x (ports are 1 to 31)"
+                             << ""
+                             << ""
+                             << ""
+                             << "" << -1 << -1;
+    QTest::newRow("c 32 refused") << QStringList{"-c", "32"} << "no serial port 32 (ports are 1 to 31)"
+                             << ""
+                             << ""
+                             << ""
+                             << "" << -1 << -1;
+    QTest::newRow("c COM1 is port 1") << QStringList{"-c", "COM1"} << ""
+                             << ""
+                             << ""
+                             << ""
+                             << "" << 1 << -1;
+    QTest::newRow("c com31 is port 31") << QStringList{"-c", "com31"} << ""
+                             << ""
+                             << ""
+                             << ""
+                             << "" << 31 << -1;
+    QTest::newRow("c device path is port 0") << QStringList{"-c", "/dev/ttyUSB0"} << ""
+                             << ""
+                             << ""
+                             << ""
+                             << "" << 0 << -1;
+    QTest::newRow("bare c refused") << QStringList{"-c"} << "-c wants a port: 1 to 31, COMn or a device path"
+                             << ""
+                             << ""
+                             << ""
+                             << "" << -1 << -1;
+    QTest::newRow("bare b refused") << QStringList{"-b"} << "-b wants a speed such as 9600"
+                             << ""
+                             << ""
+                             << ""
+                             << "" << -1 << -1;
+    QTest::newRow("b 7 refused") << QStringList{"-b", "7"} << "-b wants a speed such as 9600"
+                             << ""
+                             << ""
+                             << ""
+                             << "" << -1 << -1;
+    QTest::newRow("b with trailing text refused") << QStringList{"-b", "19200baud"} << "-b wants a speed such as 9600"
+                             << ""
+                             << ""
+                             << ""
+                             << "" << -1 << -1;
     QTest::newRow("negative value is an option") << QStringList{"-b", "-5"} << usage << ""
                                                  << ""
                                                  << ""
@@ -206,25 +239,6 @@ void CommandLineTest::UsageTextIsExact() {
                         "file\tGet settings file to OVRIN\n\r-p file\tPut settings file to "
                         "OVRIN\n\r-r\tReboot OVRIN\n\r-s\tSilent (don't show window on time "
                         "set)\n\r-t\tSend time to OVRIN\n\r"));
-}
-
-void CommandLineTest::DecimalValueReadsLikeAtoi_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("value");
-    QTest::newRow("plain") << "2400" << 2400;
-    QTest::newRow("blanks and sign") << "  -7" << -7;
-    QTest::newRow("plus") << "+12" << 12;
-    QTest::newRow("stops at letter") << "12x4" << 12;
-    QTest::newRow("no digits") << "abc" << 0;
-    QTest::newRow("TRUE") << "TRUE" << 0;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("too large clamps") << "99999999999" << 2147483647;
-    QTest::newRow("too small clamps") << "-99999999999" << int(-2147483647 - 1);
-}
-
-void CommandLineTest::DecimalValueReadsLikeAtoi() {
-    QFETCH(QString, text);
-    QTEST(int(DecimalValue(text.toStdString())), "value");
 }
 
 void CommandLineTest::WalkKeepsLastValueAndIgnoresStrayArguments() {

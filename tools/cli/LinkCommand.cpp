@@ -1,5 +1,6 @@
 #include "LinkCommand.h"
 
+#include "link/LinkArguments.h"
 #include "link/SerialDevices.h"
 #include "link/SerialPort.h"
 #include "link/LinkFrames.h"
@@ -25,23 +26,6 @@ LinkSettings DefaultLinkSettings() {
     return settings;
 }
 
-namespace {
-
-// A port number as written: digits, optionally after "COM" (any case); nothing else.
-bool IsPortNumberText(std::string_view text) {
-    if (text.size() >= 3 && (text[0] == 'C' || text[0] == 'c') && (text[1] == 'O' || text[1] == 'o') &&
-        (text[2] == 'M' || text[2] == 'm'))
-        text.remove_prefix(3);
-    if (text.empty() || text.size() > 6)
-        return false;
-    for (const char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-} // namespace
-
 bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, std::FILE* err,
                       bool keepOtherOptions) {
     std::vector<std::string> rest;
@@ -66,16 +50,8 @@ bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, st
         }
         const std::string& value = args[++i];
         if (arg == "--port") {
-            const bool path = value.find('/') != std::string::npos;
-            if (!path && !IsPortNumberText(value)) {
-                std::fprintf(err, "quentaro-cli: no serial port %s (ports are 1 to 31)\n",
-                             value.c_str());
-                return false;
-            }
-            settings.port = ParsePortArgument(value);
-            if (settings.port.path.empty() && settings.port.DevicePath().empty()) {
-                std::fprintf(err, "quentaro-cli: no serial port %s (ports are 1 to 31)\n",
-                             value.c_str());
+            if (!ReadPortText(value, settings.port)) {
+                std::fprintf(err, "quentaro-cli: %s\n", BadPortText(value).c_str());
                 return false;
             }
         } else if (arg == "--device") {
@@ -84,16 +60,9 @@ bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, st
                 return false;
             }
             settings.port = PortName{0, value};
-        } else {
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long baud = std::strtoul(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || errno != 0 || value[0] == '-' ||
-                baud > 4000000 || !IsSupportedBaud(static_cast<unsigned>(baud))) {
-                std::fprintf(err, "quentaro-cli: --baud wants a speed such as 9600\n");
-                return false;
-            }
-            settings.baud = static_cast<unsigned>(baud);
+        } else if (!ReadBaudText(value, settings.baud)) {
+            std::fprintf(err, "quentaro-cli: --baud %s\n", kBadBaudText);
+            return false;
         }
     }
     args = rest;
