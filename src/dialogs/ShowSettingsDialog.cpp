@@ -150,6 +150,7 @@ QString CShowSettingsDialog::ResultText() const {
 void CShowSettingsDialog::OnPrint() {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
+        ShowResult(QString::fromLatin1(kNoPrinterStatus));
         ShowMessage(kAppName, kNoPrinterText, MsgIcon::None, MsgButtons::Ok);
         return;
     }
@@ -169,6 +170,7 @@ void CShowSettingsDialog::OnPrint() {
 
     QPainter painter;
     if (!painter.begin(&printer)) {
+        ShowResult(QString::fromLatin1(kCantPrintText));
         ShowMessage(kAppName, kCantPrintText, MsgIcon::None, MsgButtons::Ok);
         return;
     }

@@ -27,6 +27,10 @@ inline constexpr int kCancel = 2;
 inline constexpr const char* kShowSettingsCaption = "Show Settings";
 inline constexpr const char* kNoPrinterText =
     "No printer is selected.\nPlease select a default printer.";
+// The foot of the window and the status bar say the same, with the way to set one.
+inline constexpr const char* kNoPrinterStatus =
+    "No printer is selected: set a default printer with lpoptions -d NAME or the desktop's "
+    "printer settings";
 inline constexpr const char* kCantPrintText = "Couldn't print document.";
 inline constexpr const char* kNewPageErrorText = "Error starting new page!";
 inline constexpr const char* kPrintErrorStatus = "Error printing on %1";

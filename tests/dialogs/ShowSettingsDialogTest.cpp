@@ -279,6 +279,8 @@ void ShowSettingsDialogTest::PrintWithoutDefaultPrinterSaysSo() {
     const auto dialog = Dialog();
     QVERIFY(dialog);
     dialog->show();
+    // A copy first: its result must not stay at the foot once Print has failed.
+    qobject_cast<QPushButton*>(FindControl(dialog.get(), show_id::kCopy))->click();
     if (noDefault)
         qobject_cast<QPushButton*>(FindControl(dialog.get(), show_id::kPrint))->click();
     qunsetenv("LPDEST");
@@ -286,7 +288,10 @@ void ShowSettingsDialogTest::PrintWithoutDefaultPrinterSaysSo() {
     QVERIFY2(noDefault, "a default printer is still found");
     QCOMPARE(mPrompt->Texts(),
              QStringList{"No printer is selected.\nPlease select a default printer."});
-    QVERIFY(mPrompt->statusTexts.empty());
+    const std::string hint = "No printer is selected: set a default printer with lpoptions -d "
+                             "NAME or the desktop's printer settings";
+    QCOMPARE(mPrompt->statusTexts, (std::vector<std::string>{"Copied to clipboard", hint}));
+    QCOMPARE(dialog->ResultText(), QString::fromStdString(hint));
     QVERIFY(dialog->isVisible()); // the dialog stays open
 }
 
