@@ -338,7 +338,11 @@ void SettingsCompare::CompareNewEvents() {
     for (const auto& [was, is] : Pair(before, after, code)) {
         const NewEventRecord& any = was ? *was : *is;
         const std::string subject = "New Event " + any.code;
-        const std::string summary = std::to_string(any.severity) + "," + EventText(any);
+        // Code, severity and both texts, readable: "severity Warning, English "...", Spanish "..."".
+        std::string summary = "severity " + SeverityText(any.severity) + ", English \"" +
+                              any.english + "\"";
+        if (any.hasSpanish)
+            summary += ", Spanish \"" + any.spanish + "\"";
         if (!is) {
             Add(subject + " removed: " + summary);
         } else if (!was) {

@@ -75,11 +75,13 @@ void AddHeader(SettingsImage& image, HeaderRecord header) {
 
 // A user-defined event with the given internal number, stored as it is.
 void AddEvent(SettingsImage& image, int number, const std::string& code,
-              const std::string& english = "Local Drill") {
+              const std::string& english = "Local Drill", const std::string& spanish = {}) {
     NewEventRecord event;
     event.number = number;
     event.code = code;
     event.english = english;
+    event.spanish = spanish;
+    event.hasSpanish = !spanish.empty();
     Add(image, EncodeNewEvent(event).data());
 }
 
@@ -262,7 +264,12 @@ TEST_F(SettingsCompareTest, RecordsByMeaning) {
          },
          {"Outgoing \"RWT\" removed", "Outgoing \"TEST\" added"}},
         {"event added", none, [](auto& i) { AddEvent(i, 0, "DRL", "Local Drill"); },
-         {"New Event DRL added: 2,Local Drill"}},
+         {"New Event DRL added: severity Test (green), English \"Local Drill\""}},
+        {"event with Spanish removed",
+         [](auto& i) { AddEvent(i, 0, "ASW", "an Asteroid Strike Warning", "un Aviso de Impacto"); },
+         [](auto& i) { DeleteFirst(i, kTagEvent); },
+         {"New Event ASW removed: severity Test (green), English \"an Asteroid Strike Warning\", "
+          "Spanish \"un Aviso de Impacto\""}},
         {"event text", [](auto& i) { AddEvent(i, 0, "DRL", "Local Drill"); },
          [](auto& i) {
              DeleteFirst(i, kTagEvent);
@@ -346,7 +353,7 @@ TEST_F(SettingsCompareTest, PlaceAndNumberDoNotCount) {
     // Deleting AAA renumbers BBB and its references: only the deletion shows.
     after = before;
     ASSERT_TRUE(DeleteNewEvent(after, 0));
-    EXPECT_EQ(Compare(), Lines{"New Event AAA removed: 2,Local Drill"});
+    EXPECT_EQ(Compare(), Lines{"New Event AAA removed: severity Test (green), English \"Local Drill\""});
 }
 
 TEST_F(SettingsCompareTest, NamesComeFromEachSidesCatalog) {
