@@ -48,6 +48,14 @@ std::string PlainLineEnds(std::string text) {
 
 int CSettingsApp::Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // Answered before anything else, display or not.
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "--version") {
+            const char* text = arg == "--help" ? kHelpText : "quentaro " QUENTARO_VERSION "\n";
+            const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+            return written ? 0 : kExitFailed;
+        }
+    }
     StartupOptions options;
     const std::string refusal = ReadCommandLine(args, options);
 
@@ -63,7 +71,7 @@ int CSettingsApp::Run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quentaro"));
     QApplication::setOrganizationName(QStringLiteral("Halvex"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0.0"));
+    QApplication::setApplicationVersion(QStringLiteral(QUENTARO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quentaro"));
     QApplication::setWindowIcon(AppIcon());
 

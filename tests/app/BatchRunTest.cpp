@@ -45,6 +45,7 @@ public:
     int Status() const { return mProcess.exitCode(); }
     qint64 Elapsed() const { return mElapsed; }
     QString Errors() { return QString::fromLocal8Bit(mProcess.readAllStandardError()); }
+    QString Output() { return QString::fromLocal8Bit(mProcess.readAllStandardOutput()); }
 
 private:
     QProcess mProcess;
@@ -63,6 +64,8 @@ private slots:
     void GetThenPutWithAUnit();
     void RebootAndSilentTimeWithAUnit();
     void WithoutAnAnsweringUnitEachEndsFailed();
+    void HelpVersionAndRefusedArguments_data();
+    void HelpVersionAndRefusedArguments();
 
 private:
     QString File(const SettingsImage& image, const QString& name) {
@@ -150,6 +153,43 @@ void BatchRunTest::WithoutAnAnsweringUnitEachEndsFailed() {
     QCOMPARE(put.Status(), 1);
     QCOMPARE(put.Errors(), QStringLiteral("Put Settings: OVRIN did not respond\n"));
     QVERIFY(put.Elapsed() >= 12000);
+}
+
+void BatchRunTest::HelpVersionAndRefusedArguments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<QString>("errors");
+    QTest::newRow("--help lists every option")
+        << QStringList{"--help"} << 0
+        << QStringList{"-f FILE", "-o FILE", "-d FILE", "-a ", "-b RATE", "-c PORT", "-g FILE",
+                       "-p FILE", "-r ", "-t ", "-s ", "-r reboots without asking", "--version"}
+        << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0
+                               << QStringList{"quentaro " QUENTARO_VERSION "\n"} << "";
+    QTest::newRow("-c 1x") << QStringList{"-t", "-s", "-c", "1x"} << 2 << QStringList{}
+                           << "quentaro: no serial port 1x (ports are 1 to 31)\n";
+    QTest::newRow("-b 7") << QStringList{"-t", "-s", "-b", "7"} << 2 << QStringList{}
+                          << "quentaro: -b wants a speed such as 9600\n";
+}
+
+// Help and version need no display and no data; a port or speed that is not one refuses
+// the command line (status 2) as quentaro-cli refuses it.
+void BatchRunTest::HelpVersionAndRefusedArguments() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QStringList, output);
+    QFETCH(QString, errors);
+    Editor editor;
+    editor.Start(args);
+    QVERIFY(editor.Finish(20000));
+    QCOMPARE(editor.Status(), status);
+    const QString out = editor.Output();
+    for (const QString& part : output)
+        QVERIFY2(out.contains(part), qPrintable(part));
+    if (output.isEmpty())
+        QCOMPARE(out, QString());
+    QCOMPARE(editor.Errors(), errors);
 }
 
 QTEST_GUILESS_MAIN(BatchRunTest)

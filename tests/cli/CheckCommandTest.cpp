@@ -85,5 +85,27 @@ TEST(CheckCommand, RealBinaryExitStatus) {
     EXPECT_EQ(status("check"), 2);
 }
 
+// Asked for, help and version are the output and the run succeeds; without a command the
+// list of commands goes with the refusal.
+TEST(CliProgram, HelpAndVersion) {
+    const Result help = RunTool({"--help"});
+    EXPECT_EQ(help.status, kExitOk);
+    EXPECT_EQ(help.err, "");
+    EXPECT_NE(help.out.find("usage: quentaro-cli COMMAND"), std::string::npos);
+    // Every line of the list is whole (none cut off in the middle of its sentence).
+    EXPECT_NE(help.out.find("set the unit's clock from this computer's clock\n"), std::string::npos);
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+
+    const Result version = RunTool({"--version"});
+    EXPECT_EQ(version.status, kExitOk);
+    EXPECT_EQ(version.out, "quentaro-cli " QUENTARO_VERSION "\n");
+
+    const Result none = RunTool({});
+    EXPECT_EQ(none.status, kExitUsage);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, help.out);
+}
+
 } // namespace
 } // namespace quentaro::cli
+

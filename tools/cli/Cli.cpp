@@ -25,7 +25,7 @@ const Command kCommands[] = {
      DiffCommand},
     {"get", "get FILE [LINK]       fetch a unit's settings into FILE", GetCommand},
     {"put", "put FILE [LINK]       send FILE to a unit (after comparing versions)", PutCommand},
-    {"time", "time [LINK]           set the unit's clock from this computer's", TimeCommand},
+    {"time", "time [LINK]           set the unit's clock from this computer's clock", TimeCommand},
     {"version", "version [LINK]        show the unit's version", VersionCommand},
     {"reboot", "reboot [LINK]         reboot the unit", RebootCommand},
     {"ports", "ports                 list the port numbers, their devices, and the serial\n"
@@ -33,14 +33,17 @@ const Command kCommands[] = {
      PortsCommand},
 };
 
-void PrintUsage(std::FILE* err) {
-    std::fputs("usage: quentaro-cli COMMAND [ARGUMENTS]\n\ncommands:\n", err);
+void PrintUsage(std::FILE* to) {
+    std::fputs("usage: quentaro-cli COMMAND [ARGUMENTS]\n\ncommands:\n", to);
     for (const auto& command : kCommands)
-        std::fprintf(err, "  %s\n", command.synopsis);
+        std::fprintf(to, "  %s\n", command.synopsis);
     std::fputs("\nLINK: --port N (1-31, COMn or a device path) or --device PATH, and --baud B;\n"
                "      when not given, the editor's Direct Settings (port 1 at 9600 baud\n"
-               "      when none are stored)\n",
-               err);
+               "      when none are stored)\n"
+               "\n"
+               "  --help     show this text\n"
+               "  --version  show the program's version\n",
+               to);
 }
 
 } // namespace
@@ -60,9 +63,18 @@ int FinishOutput(int status, std::FILE* out, std::FILE* err) {
 }
 
 int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
+    if (args.empty()) {
         PrintUsage(err);
-        return args.empty() ? kExitUsage : kExitOk;
+        return kExitUsage;
+    }
+    // Asked for, the text is the output; after a mistake it goes with the message.
+    if (args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
+        PrintUsage(out);
+        return FinishOutput(kExitOk, out, err);
+    }
+    if (args[0] == "--version") {
+        std::fputs("quentaro-cli " QUENTARO_VERSION "\n", out);
+        return FinishOutput(kExitOk, out, err);
     }
     for (const auto& command : kCommands) {
         if (args[0] != command.name)

@@ -70,6 +70,7 @@ const char kUsage[] =
     "\n"
     "  --verbose              print every request handled on standard output\n"
     "  --help                 show this text\n"
+    "  --version              show the program's version\n"
     "\n"
     "Standard output: the line's path, then one line for each clock setting (\"time\n"
     "2004-06-15 13:45:30\") and reboot (\"reboot\"), and with --verbose every request.\n";
@@ -121,6 +122,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        if (arg == "--version") {
+            std::fputs("quentaro-emulator " QUENTARO_VERSION "\n", stdout);
             std::exit(0);
         }
         if (arg == "--verbose") {
