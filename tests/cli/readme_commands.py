@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Runs every quentaro-cli command line that the README shows in its code blocks, as shown,
+against the shipped files and a unit emulator, and fails on any that does not do what it
+says.
+
+    readme_commands.py README BIN_DIR
+
+A line is run when, after the shell's continuation lines are joined, it calls quentaro-cli
+(as `quentaro-cli` or `build/bin/quentaro-cli`). Such a line is left out only when it is
+marked as an example that needs a unit or a machine set up otherwise: a shell comment on
+the line holding "needs a unit", or a cron line (five time fields first).
+
+What a line finds:
+- its working directory is a scratch git repository (so `git diff` and `git add` work);
+- every FILE.qsf it names that does not exist yet (and that is not what `get` writes) is a
+  copy of the shipped default settings file;
+- /tmp/ stands for the scratch directory, and every /dev/tty* or /dev/pts/* device for the
+  emulator's pseudo-terminal; `--port 1` / COM1 reach the emulator through a port link;
+- the lines run in the README's order, so what one writes the next can read.
+A line passes when it exits 0 (a `diff` may also exit 1: different is an answer).
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+NEEDS_UNIT = "needs a unit"
+CRON = re.compile(r"^\s*(\S+\s+){5}\S*quentaro")
+
+
+def code_lines(readme):
+    lines, block, pending = [], False, ""
+    with open(readme, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            text = raw.rstrip("\n")
+            if text.strip().startswith("```"):
+                block = not block
+                pending = ""
+                continue
+            if not block:
+                continue
+            if text.rstrip().endswith("\\"):
+                pending += text.rstrip()[:-1] + " "
+                continue
+            lines.append((number, pending + text))
+            pending = ""
+    return lines
+
+
+def strip_comment(line):
+    # A '#' that starts a word outside quotes begins a comment.
+    quote = None
+    for i, c in enumerate(line):
+        if quote:
+            if c == quote:
+                quote = None
+        elif c in "'\"":
+            quote = c
+        elif c == "#" and (i == 0 or line[i - 1].isspace()):
+            return line[:i], line[i:]
+    return line, ""
+
+
+def main():
+    readme, bin_dir = sys.argv[1], os.path.abspath(sys.argv[2])
+    cli = os.path.join(bin_dir, "quentaro-cli")
+    emulator_program = os.path.join(bin_dir, "quentaro-emulator")
+    default = os.path.join(bin_dir, "data", "6", "61dflt.qsf")
+    scratch = tempfile.mkdtemp(prefix="readme-commands-")
+    env = dict(os.environ)
+    env["XDG_CONFIG_HOME"] = os.path.join(scratch, ".config")
+    env["XDG_STATE_HOME"] = os.path.join(scratch, ".state")
+    env["HOME"] = scratch
+    env["GIT_AUTHOR_NAME"] = env["GIT_COMMITTER_NAME"] = "Station"
+    env["GIT_AUTHOR_EMAIL"] = env["GIT_COMMITTER_EMAIL"] = "station@example.invalid"
+    env.pop("QUENTARO_DATA_DIR", None)
+    subprocess.run(["git", "init", "-q", scratch], check=True)
+
+    emulator = subprocess.Popen([emulator_program], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, env=env, text=True)
+    failures, ran, skipped = 0, 0, 0
+    try:
+        pty = emulator.stdout.readline().strip()
+        if not pty.startswith("/dev/"):
+            print("FAIL: the emulator named no line")
+            return 1
+        ports = os.path.join(env["XDG_CONFIG_HOME"], "Halvex", "QuentaroS", "ports")
+        os.makedirs(ports)
+        os.symlink(pty, os.path.join(ports, "COM1"))
+
+        for number, line in code_lines(readme):
+            command, comment = strip_comment(line)
+            if not re.search(r"(^|[\s/;&|(])quentaro-cli\b", command):
+                continue
+            if NEEDS_UNIT in comment or CRON.match(command):
+                skipped += 1
+                continue
+            shown = command.strip()
+            command = re.sub(r"(?<![\w/.-])(?:\S*/)?build/bin/quentaro-cli\b", cli, command)
+            command = re.sub(r"(?<![\w/.-])quentaro-cli\b", cli, command)
+            command = re.sub(r"/dev/(?:tty[A-Za-z]*[0-9]+|pts/[0-9N]+)", pty, command)
+            command = command.replace("/tmp/", scratch + "/")
+            words = command.split()
+            for i, word in enumerate(words):
+                if not word.endswith(".qsf") or word.startswith("-"):
+                    continue
+                path = word if os.path.isabs(word) else os.path.join(scratch, word)
+                writes = i > 0 and words[i - 1] in ("get", "-o")
+                if not writes and not os.path.exists(path):
+                    shutil.copyfile(default, path)
+            result = subprocess.run(["bash", "-c", command], cwd=scratch, env=env,
+                                    capture_output=True, text=True, timeout=120)
+            allowed = {0, 1} if re.search(r"quentaro-cli\s+diff\b", command) else {0}
+            ran += 1
+            if result.returncode in allowed:
+                print(f"ok: README:{number}: {shown}")
+            else:
+                failures += 1
+                print(f"FAIL: README:{number}: {shown}\n  exit {result.returncode}\n"
+                      f"  {result.stderr.strip()}")
+    finally:
+        emulator.terminate()
+        try:
+            emulator.wait(5)
+        except subprocess.TimeoutExpired:
+            emulator.kill()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    print(f"{ran - failures} passed, {failures} failed ({skipped} examples that need a unit)")
+    if ran == 0:
+        print("FAIL: the README shows no quentaro-cli command")
+        return 1
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
