@@ -68,7 +68,7 @@ std::optional<int> SliderPositionFor(std::string_view text, int highest) {
 }
 
 QString LevelRangeText(int level) {
-    return QStringLiteral("Level must be a number between %1 and %2")
+    return QString::fromLatin1(kLevelRangeText)
         .arg(0)
         .arg(kLevels.at(static_cast<std::size_t>(level)).highest);
 }
