@@ -171,8 +171,6 @@ struct LevelInfo {
 inline constexpr std::size_t kLevelCount = 15;
 inline constexpr std::size_t kLcdContrastLevel = 3;
 extern const std::array<LevelInfo, kLevelCount> kLevels;
-// The Levels page's message for a level outside 0 to its highest ("%1", "%2": the limits).
-inline constexpr const char* kLevelRangeText = "Level must be a number between %1 and %2";
 
 // Relays, entry j: "ATTN", "ENCODER", "DECODER", "EXT #1" to "EXT #5".
 inline constexpr std::size_t kRelayCount = 8;

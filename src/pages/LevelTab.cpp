@@ -1,5 +1,6 @@
 #include "pages/LevelTab.h"
 
+#include "model/LevelFields.h"
 #include "model/UserPrompt.h"
 #include "pages/ControlIds.h"
 #include "pages/NumberField.h"

@@ -8,6 +8,7 @@
 #include "lists/NewLocationEditor.h"
 #include "model/CgenFields.h"
 #include "model/ConfigBlock.h"
+#include "model/LevelFields.h"
 #include "model/ConfigFields.h"
 #include "model/DeviceFields.h"
 #include "model/FieldChecks.h"
@@ -799,6 +800,11 @@ std::int64_t NamedInteger(const toml::node* node, const std::string& what,
     return Integer(node, what);
 }
 
+struct Entry {
+    const toml::table* table;
+    std::vector<std::uint8_t> bytes; // the encoded record, checksum byte last
+};
+
 class Importer {
 public:
     Importer(const toml::table& root, const TextImportOptions& options)
@@ -813,6 +819,18 @@ private:
     void CheckPages();
     void ApplyLists();
     void CheckWhole();
+    // A filter or header: parsed with the pages' character rules unless BASE holds it
+    // exactly so (the page keeps a stored entry the user leaves alone); its name unique.
+    template <typename Parse>
+    Entry TakeEntry(const toml::table& t, Parse parse, std::string (*nameOf)(RecordSpan),
+                    std::set<std::string>& names) {
+        Entry entry = parse(false);
+        if (mBaseRecords.count(entry.bytes) == 0)
+            entry = parse(true);
+        if (!names.insert(TrimRight(nameOf(entry.bytes))).second)
+            Fail(t.get("name"), Fill(kDuplicateNameText, nameOf(entry.bytes)));
+        return entry;
+    }
 
     std::uint16_t LocationWord(const toml::node* node, LocationCatalog& catalog);
     std::vector<std::uint16_t> Locations(const toml::node* node, const std::string& what,
@@ -1170,10 +1188,14 @@ std::int32_t CheckedNumber(const toml::table& table, std::string_view key, SpinR
     return value;
 }
 
-struct Entry {
-    const toml::table* table;
-    std::vector<std::uint8_t> bytes; // the encoded record, checksum byte last
-};
+
+// The flags of a filter or header.
+void ReadFlags(const toml::table& t, bool& nvLeadIn, bool& crawlOnly, std::uint8_t& rawFlags) {
+    nvLeadIn = Boolean(&Required(t, "nv_lead_in"), "nv_lead_in");
+    crawlOnly = Boolean(&Required(t, "crawl_only"), "crawl_only");
+    if (const toml::node* flags = t.get("other_flags"))
+        rawFlags = static_cast<std::uint8_t>(IntegerIn(flags, "other_flags", 0, 255) & 0x38);
+}
 
 const toml::array* ArrayOfTables(const toml::table& root, std::string_view name) {
     const toml::node* node = root.get(name);
@@ -1531,19 +1553,10 @@ void Importer::ApplyLists() {
                 f.attentionDuration = CheckedNumber(t, "attention_duration", kFilterAttentionRange);
                 f.holdTime = CheckedNumber(t, "hold_time", kFilterHoldTimeRange);
                 f.highRelay = CheckedNumber(t, "high_relay", kFilterHighRelayRange);
-                f.nvLeadIn = Boolean(&Required(t, "nv_lead_in"), "nv_lead_in");
-                f.crawlOnly = Boolean(&Required(t, "crawl_only"), "crawl_only");
-                if (const toml::node* flags = t.get("other_flags"))
-                    f.rawFlags = static_cast<std::uint8_t>(IntegerIn(flags, "other_flags", 0, 255) & 0x38);
+                ReadFlags(t, f.nvLeadIn, f.crawlOnly, f.rawFlags);
                 return {&t, Record(EncodeFilter(f))};
             };
-            // An entry exactly as BASE holds it is kept as it is, as the page keeps it.
-            Entry entry = parse(false);
-            if (mBaseRecords.count(entry.bytes) == 0)
-                entry = parse(true);
-            if (!names.insert(TrimRight(FilterName(entry.bytes))).second)
-                Fail(t.get("name"), Fill(kDuplicateNameText, FilterName(entry.bytes)));
-            entries.push_back(entry);
+            entries.push_back(TakeEntry(t, parse, FilterName, names));
         }
         byTag[kTagFilter] = std::move(entries);
     }
@@ -1593,19 +1606,10 @@ void Importer::ApplyLists() {
                     Fail(t.get("audio_source"), EnterIntegerBetweenText(0, 255));
                 h.attentionDuration = CheckedNumber(t, "attention_duration", kHeaderAttentionRange);
                 h.highRelay = CheckedNumber(t, "high_relay", kHeaderHighRelayRange);
-                h.nvLeadIn = Boolean(&Required(t, "nv_lead_in"), "nv_lead_in");
-                h.crawlOnly = Boolean(&Required(t, "crawl_only"), "crawl_only");
-                if (const toml::node* flags = t.get("other_flags"))
-                    h.rawFlags = static_cast<std::uint8_t>(IntegerIn(flags, "other_flags", 0, 255) & 0x38);
+                ReadFlags(t, h.nvLeadIn, h.crawlOnly, h.rawFlags);
                 return {&t, Record(EncodeHeader(h))};
             };
-            // An entry exactly as BASE holds it is kept as it is, as the page keeps it.
-            Entry entry = parse(false);
-            if (mBaseRecords.count(entry.bytes) == 0)
-                entry = parse(true);
-            if (!names.insert(TrimRight(HeaderName(entry.bytes))).second)
-                Fail(t.get("name"), Fill(kDuplicateNameText, HeaderName(entry.bytes)));
-            entries.push_back(entry);
+            entries.push_back(TakeEntry(t, parse, HeaderName, names));
         }
         byTag[kTagHeader] = std::move(entries);
     }
