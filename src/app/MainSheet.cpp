@@ -46,6 +46,10 @@ QString CommandHint(int commandId) {
         return QStringLiteral("Save with new name");
     case command::kShowPrint:
         return QStringLiteral("Show or Print all settings");
+    case command::kExportText:
+        return QStringLiteral("Write all settings to a text file (passwords masked)");
+    case command::kImportText:
+        return QStringLiteral("Read settings from a text file into this document");
     case command::kExit:
         return QStringLiteral("Quits the application, prompting to save any changes");
     case command::kGetSettings:
@@ -158,6 +162,10 @@ void CMainSheet::BuildActions() {
     connect(make(command::kFileSaveAs, QStringLiteral("Save &As..."),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
             &QAction::triggered, this, &CMainSheet::OnFileSaveAs);
+    connect(make(command::kExportText, QStringLiteral("Expor&t as Text...")), &QAction::triggered,
+            this, &CMainSheet::OnExportText);
+    connect(make(command::kImportText, QStringLiteral("&Import from Text...")),
+            &QAction::triggered, this, &CMainSheet::OnImportText);
     connect(make(command::kShowPrint, QStringLiteral("Show/&Print"),
                  QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, &CMainSheet::OnShowPrint);
@@ -220,6 +228,9 @@ void CMainSheet::BuildMenus() {
     file->addSeparator();
     file->addAction(Action(command::kFileSave));
     file->addAction(Action(command::kFileSaveAs));
+    file->addSeparator();
+    file->addAction(Action(command::kExportText));
+    file->addAction(Action(command::kImportText));
     file->addSeparator();
     file->addAction(Action(command::kShowPrint));
     file->addSeparator();

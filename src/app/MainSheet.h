@@ -62,6 +62,8 @@ inline constexpr int kToolOpen = 32779;
 inline constexpr int kToolSave = 32777;
 inline constexpr int kToolShowPrint = 32782;
 inline constexpr int kContextHelp = 32776;
+inline constexpr int kExportText = 32800;
+inline constexpr int kImportText = 32801;
 } // namespace command
 
 // The hint text of a command (status bar and toolbar tooltip); empty for none.
@@ -163,6 +165,15 @@ public:
 
     // Show/Print.
     void OnShowPrint();
+
+    // The settings as a TOML document (app/TextCommands.cpp): Export writes the pages'
+    // settings to a text file (passwords masked); Import reads one into the open document,
+    // which then counts as changed; nothing is written until Save.
+    void OnExportText();
+    void OnImportText();
+    // Applies the pages and asks for the text file to write (save) or read; "" when the
+    // pages refused or the user cancelled.
+    QString AskTextFile(bool save);
 
     // Help menu.
     void OnHelpContents();

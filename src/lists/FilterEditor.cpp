@@ -116,10 +116,14 @@ PageResult FilterEditor::ValidateFields() {
         int control;
     };
     const NumberField numbers[] = {
-        {mForm.attentionDuration, 0, 31, mWorking.attentionDuration, filterids::kAttention},
-        {mForm.highRelay, 0, 5, mWorking.highRelay, filterids::kHighRelay},
-        {mForm.holdTime, 0, 60, mWorking.holdTime, filterids::kHoldTime},
-        {mForm.priority, 0, 63, mWorking.priority, filterids::kPriority},
+        {mForm.attentionDuration, kFilterAttentionRange.lowest, kFilterAttentionRange.highest,
+         mWorking.attentionDuration, filterids::kAttention},
+        {mForm.highRelay, kFilterHighRelayRange.lowest, kFilterHighRelayRange.highest,
+         mWorking.highRelay, filterids::kHighRelay},
+        {mForm.holdTime, kFilterHoldTimeRange.lowest, kFilterHoldTimeRange.highest,
+         mWorking.holdTime, filterids::kHoldTime},
+        {mForm.priority, kFilterPriorityRange.lowest, kFilterPriorityRange.highest,
+         mWorking.priority, filterids::kPriority},
     };
     std::string message;
     for (const NumberField& field : numbers) {

@@ -50,6 +50,11 @@ inline constexpr SpinRange kFilterPrioritySpin{0, 63};
 inline constexpr SpinRange kFilterHoldTimeSpin{0, 59};
 inline constexpr SpinRange kFilterHighRelaySpin{1, 5};
 inline constexpr SpinRange kFilterAttentionSpin{0, 31};
+// What a saved filter's numbers may hold (typed values are checked against these).
+inline constexpr SpinRange kFilterAttentionRange{0, 31};
+inline constexpr SpinRange kFilterHighRelayRange{0, 5};
+inline constexpr SpinRange kFilterHoldTimeRange{0, 60};
+inline constexpr SpinRange kFilterPriorityRange{0, 63};
 
 // What the page's settings controls hold, as the user typed it.
 struct FilterForm {

@@ -129,11 +129,13 @@ PageResult HeaderEditor::ValidateFields() {
     mWorking.name = mForm.name;
     mWorking.key = mForm.key;
     std::int32_t value = 0;
-    if (!CheckIntField(mForm.highRelay, 0, 5, value, message))
+    if (!CheckIntField(mForm.highRelay, kHeaderHighRelayRange.lowest,
+                       kHeaderHighRelayRange.highest, value, message))
         return Refuse(message, headerids::kHighRelay);
     mWorking.highRelay = value;
     mWorking.nvLeadIn = mForm.nvLeadIn;
-    if (!CheckIntField(mForm.attentionDuration, 0, 31, value, message))
+    if (!CheckIntField(mForm.attentionDuration, kHeaderAttentionRange.lowest,
+                       kHeaderAttentionRange.highest, value, message))
         return Refuse(message, headerids::kAttention);
     mWorking.attentionDuration = value;
     mWorking.crawlOnly = mForm.crawlOnly;

@@ -42,6 +42,9 @@ inline constexpr int kSettingsControls[] = {1132, 1126, 1119, 1330, 1325, 1327, 
 
 inline constexpr SpinRange kHeaderAttentionSpin{0, 31};
 inline constexpr SpinRange kHeaderHighRelaySpin{1, 5};
+// What a saved header's numbers may hold.
+inline constexpr SpinRange kHeaderHighRelayRange{0, 5};
+inline constexpr SpinRange kHeaderAttentionRange{0, 31};
 
 // What the page's settings controls hold, as the user typed or chose it.
 struct HeaderForm {

@@ -1,5 +1,6 @@
 #include "pages/LevelTab.h"
 
+#include "model/LevelFields.h"
 #include "model/UserPrompt.h"
 #include "pages/ControlIds.h"
 #include "pages/NumberField.h"
@@ -68,7 +69,7 @@ std::optional<int> SliderPositionFor(std::string_view text, int highest) {
 }
 
 QString LevelRangeText(int level) {
-    return QStringLiteral("Level must be a number between %1 and %2")
+    return QString::fromLatin1(kLevelRangeText)
         .arg(0)
         .arg(kLevels.at(static_cast<std::size_t>(level)).highest);
 }

@@ -482,6 +482,7 @@ void MainSheetTest::MenusCarryTextsHintsAndStates() {
     for (QAction* action : menus[0]->menu()->actions())
         fileItems << (action->isSeparator() ? "-" : action->text());
     QCOMPARE(fileItems, QStringList({"&New", "&Open...", "-", "&Save", "Save &As...", "-",
+                                     "Expor&t as Text...", "&Import from Text...", "-",
                                      "Show/&Print", "-", "&Exit"}));
     QStringList directItems;
     for (QAction* action : menus[1]->menu()->actions()) {

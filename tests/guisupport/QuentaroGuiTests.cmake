@@ -10,7 +10,7 @@ add_library(quentaro_widget_test_support STATIC
     ${CMAKE_SOURCE_DIR}/tests/guisupport/TestPage.cpp)
 set_target_properties(quentaro_widget_test_support PROPERTIES AUTOMOC ON)
 target_include_directories(quentaro_widget_test_support PUBLIC
-    ${CMAKE_SOURCE_DIR}/tests/guisupport)
+    ${CMAKE_SOURCE_DIR}/tests/guisupport ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(quentaro_widget_test_support PUBLIC quentaro_widgets Qt6::Test)
 target_compile_definitions(quentaro_widget_test_support PRIVATE
     QUENTARO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

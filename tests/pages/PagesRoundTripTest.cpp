@@ -12,6 +12,7 @@
 #include "model/RandomTimes.h"
 #include "pages/PageRegistry.h"
 #include "pages/SettingsPage.h"
+#include "support/RandomImages.h"
 
 #include <QtTest>
 #include <memory>
@@ -30,14 +31,6 @@ private slots:
 
 namespace {
 
-SettingsImage RandomImage(std::uint32_t seed) {
-    std::mt19937 random(seed);
-    SettingsImage image{};
-    for (auto& byte : image)
-        byte = static_cast<std::uint8_t>(random());
-    return image;
-}
-
 // What the one normalisation makes of an image: call signs padded with spaces to 8.
 SettingsImage Padded(const SettingsImage& image, std::uint8_t configVersion) {
     PageMembers members;
@@ -52,26 +45,6 @@ SettingsImage Padded(const SettingsImage& image, std::uint8_t configVersion) {
     SettingsImage padded = image;
     PagesToImage(members, padded);
     return padded;
-}
-
-// The image's ConfigBlock over a sound record store that holds random weekly times.
-SettingsImage WithSoundStore(const SettingsImage& image) {
-    SettingsImage sound = MakeMinimalImage(0x0200);
-    std::copy(image.begin(), image.begin() + kStoreOffset, sound.begin());
-    RandomTimesRecord times{};
-    times[0] = kTagRandomTimes;
-    times[1] = static_cast<std::uint8_t>(kRandomTimesSize);
-    for (unsigned k = 0; k < kRandomTimesSlots; ++k)
-        SetSlotWord(times, k, static_cast<std::uint16_t>(k * 191));
-    if (RecordStore(sound).AddRecord(times.data()) != 0)
-        qFatal("no room for the random weekly times");
-    // A station's own area, so leaving the Local Area page has nothing to warn about.
-    LocalAreaRecord area;
-    area.locations = {0x0001};
-    const LocalAreaBytes areaBytes = EncodeLocalArea(area);
-    if (RecordStore(sound).AddRecord(areaBytes.data()) != 0)
-        qFatal("no room for the local area");
-    return sound;
 }
 
 } // namespace

@@ -23,6 +23,13 @@ const Command kCommands[] = {
     {"diff", "diff OLD NEW          list what differs between two settings files\n"
              "  diff --unit FILE [LINK]  list what sending FILE to the unit would change",
      DiffCommand},
+    {"export", "export FILE [-o TOML] [--passwords]  write the settings as a TOML document\n"
+               "                        (passwords as **** unless --passwords)",
+     ExportCommand},
+    {"import", "import TOML -o OUT [--into BASE [--merge]]  make a settings file from a\n"
+               "                        document; with --into, only the document's tables\n"
+               "                        replace BASE's (--merge: filters by name)",
+     ImportCommand},
     {"get", "get FILE [LINK]       fetch a unit's settings into FILE", GetCommand},
     {"put", "put FILE [LINK]       send FILE to a unit (after comparing versions)", PutCommand},
     {"time", "time [LINK]           set the unit's clock from this computer's clock", TimeCommand},

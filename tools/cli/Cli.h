@@ -36,5 +36,7 @@ int RebootCommand(CliContext& context);
 int ReportCommand(CliContext& context);
 int DiffCommand(CliContext& context);
 int PortsCommand(CliContext& context);
+int ExportCommand(CliContext& context);
+int ImportCommand(CliContext& context);
 
 } // namespace quentaro::cli
