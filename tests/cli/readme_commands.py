@@ -6,7 +6,8 @@ says.
     readme_commands.py README BIN_DIR
 
 A line is run when, after the shell's continuation lines are joined, it calls quentaro-cli
-(as `quentaro-cli` or `build/bin/quentaro-cli`). Such a line is left out only when it is
+(as `quentaro-cli` or `build/bin/quentaro-cli`); a here-document (`cat > FILE <<'EOF'`) is
+run too, since the lines after it read what it writes. Such a line is left out only when it is
 marked as an example that needs a unit or a machine set up otherwise: a shell comment on
 the line holding "needs a unit", or a cron line (five time fields first).
 
@@ -30,11 +31,22 @@ NEEDS_UNIT = "needs a unit"
 CRON = re.compile(r"^\s*(\S+\s+){5}\S*quentaro")
 
 
+HEREDOC = re.compile(r"<<-?\s*'?(\w+)'?")
+
+
 def code_lines(readme):
-    lines, block, pending = [], False, ""
+    """The command lines of the code blocks: continuation lines joined, a here-document
+    kept whole with the line that starts it."""
+    lines, block, pending, heredoc = [], False, "", None
     with open(readme, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
             text = raw.rstrip("\n")
+            if heredoc:
+                heredoc[1].append(text)
+                if text.strip() == heredoc[0]:
+                    lines.append((heredoc[2], "\n".join(heredoc[1])))
+                    heredoc = None
+                continue
             if text.strip().startswith("```"):
                 block = not block
                 pending = ""
@@ -43,6 +55,11 @@ def code_lines(readme):
                 continue
             if text.rstrip().endswith("\\"):
                 pending += text.rstrip()[:-1] + " "
+                continue
+            match = HEREDOC.search(text)
+            if match:
+                heredoc = (match.group(1), [pending + text], number)
+                pending = ""
                 continue
             lines.append((number, pending + text))
             pending = ""
@@ -91,6 +108,14 @@ def main():
         os.symlink(pty, os.path.join(ports, "COM1"))
 
         for number, line in code_lines(readme):
+            if "\n" in line and not re.search(r"quentaro-cli\b", line):
+                # A here-document that writes a file the next lines read.
+                made = subprocess.run(["bash", "-c", line.replace("/tmp/", scratch + "/")],
+                                      cwd=scratch, env=env, capture_output=True, text=True)
+                if made.returncode != 0:
+                    failures += 1
+                    print(f"FAIL: README:{number}: {line.splitlines()[0]}\n  {made.stderr.strip()}")
+                continue
             command, comment = strip_comment(line)
             if not re.search(r"(^|[\s/;&|(])quentaro-cli\b", command):
                 continue
