@@ -23,6 +23,10 @@ const Command kCommands[] = {
     {"diff", "diff OLD NEW          list what differs between two settings files\n"
              "  diff --unit FILE [LINK]  list what sending FILE to the unit would change",
      DiffCommand},
+    {"lint", "lint [--format json] FILE  check a settings file against the EAS duties and\n"
+             "                        the unit's own rules; exit 0 clean, 1 findings, 2 trouble\n"
+             "  lint [--format json] --unit [LINK]  the same for the settings the unit holds",
+     LintCommand},
     {"get", "get FILE [LINK]       fetch a unit's settings into FILE", GetCommand},
     {"put", "put FILE [LINK]       send FILE to a unit (after comparing versions)", PutCommand},
     {"time", "time [LINK]           set the unit's clock from this computer's", TimeCommand},
