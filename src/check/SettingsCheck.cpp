@@ -1,7 +1,7 @@
 #include "check/SettingsCheck.h"
 
-#include "lists/HeaderEditor.h"
 #include "lists/FilterEditor.h"
+#include "lists/HeaderEditor.h"
 #include "lists/LocalAreaEditor.h"
 #include "model/ConfigFields.h"
 #include "model/DeviceFields.h"
@@ -66,7 +66,9 @@ struct CheckData {
 
 namespace {
 
-const CheckData& Data(const CheckInput& input) { return input.data; }
+const CheckData& Data(const CheckInput& input) {
+    return input.data;
+}
 
 bool Contains(const std::vector<std::uint8_t>& list, std::uint8_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -83,9 +85,8 @@ bool CoversNationalOriginators(const FilterRecord& filter) {
 }
 // A filter without locations takes every location.
 bool CoversAllLocations(const FilterRecord& filter) {
-    return filter.locations.empty() ||
-           std::find(filter.locations.begin(), filter.locations.end(), kAllLocations) !=
-               filter.locations.end();
+    return filter.locations.empty() || std::find(filter.locations.begin(), filter.locations.end(),
+                                                 kAllLocations) != filter.locations.end();
 }
 bool RelaysWithinHour(const FilterRecord& filter) {
     return filter.action == kActionAutomatic ||
@@ -95,9 +96,8 @@ bool LocalAreaEmpty(const CheckData& data) {
     return !data.localArea || data.localArea->locations.empty();
 }
 bool OnlyLocalArea(const std::vector<std::uint16_t>& locations) {
-    return !locations.empty() && std::all_of(locations.begin(), locations.end(), [](auto w) {
-        return w == kLocalAreaWord;
-    });
+    return !locations.empty() && std::all_of(locations.begin(), locations.end(),
+                                             [](auto w) { return w == kLocalAreaWord; });
 }
 bool NamesLocalArea(const std::vector<std::uint16_t>& locations) {
     return std::find(locations.begin(), locations.end(), kLocalAreaWord) != locations.end();
@@ -187,8 +187,8 @@ void CheckNationalPriority(const CheckInput& input, const CheckRule& rule,
         if (filter.priority > lowest->priority)
             Add(out, rule,
                 Format("filter %s has priority %d, above the national filter %s (%d)",
-                       Quoted(filter.name).c_str(), filter.priority,
-                       Quoted(lowest->name).c_str(), lowest->priority),
+                       Quoted(filter.name).c_str(), filter.priority, Quoted(lowest->name).c_str(),
+                       lowest->priority),
                 filter.name);
     }
 }
@@ -210,15 +210,13 @@ void CheckRmtRelay(const CheckInput& input, const CheckRule& rule, std::vector<F
         Add(out, rule, "no filter relays RMT");
         return;
     }
-    const std::string why =
-        closest->action == static_cast<int>(kActionTimed)
-            ? Format("its hold time is %d minutes", closest->holdTime)
-            : "its action is " + ActionText(closest->action);
-    Add(out, rule,
-        Format("filter %s takes RMT but %s", Quoted(closest->name).c_str(), why.c_str()),
-        closest->name, nullptr, closest->action == static_cast<int>(kActionTimed)
-                                    ? filterids::kHoldTime
-                                    : filterids::kAction);
+    const std::string why = closest->action == static_cast<int>(kActionTimed)
+                                ? Format("its hold time is %d minutes", closest->holdTime)
+                                : "its action is " + ActionText(closest->action);
+    Add(out, rule, Format("filter %s takes RMT but %s", Quoted(closest->name).c_str(), why.c_str()),
+        closest->name, nullptr,
+        closest->action == static_cast<int>(kActionTimed) ? filterids::kHoldTime
+                                                          : filterids::kAction);
 }
 
 void CheckRmtArea(const CheckInput& input, const CheckRule& rule, std::vector<Finding>& out) {
@@ -243,7 +241,9 @@ void CheckRmtArea(const CheckInput& input, const CheckRule& rule, std::vector<Fi
 
 // ---- Required Weekly Test ----
 
-bool UnitManual(const CheckData& data) { return data.members.mConfig.mMode == 0; }
+bool UnitManual(const CheckData& data) {
+    return data.members.mConfig.mMode == 0;
+}
 
 void CheckRwtOff(const CheckInput& input, const CheckRule& rule, std::vector<Finding>& out) {
     const CheckData& data = Data(input);
@@ -293,12 +293,11 @@ void CheckMonitoring(const CheckInput& input, const CheckRule& rule, std::vector
     const auto enabled = std::count_if(scan.begin(), scan.end(), [](auto v) { return v != 0; });
     if (enabled < 2)
         Add(out, rule,
-            Format("%d monitor input%s scanned; two sources are the least", static_cast<int>(enabled),
-                   enabled == 1 ? " is" : "s are"));
+            Format("%d monitor input%s scanned; two sources are the least",
+                   static_cast<int>(enabled), enabled == 1 ? " is" : "s are"));
 }
 
-void CheckAdminPassword(const CheckInput& input, const CheckRule& rule,
-                        std::vector<Finding>& out) {
+void CheckAdminPassword(const CheckInput& input, const CheckRule& rule, std::vector<Finding>& out) {
     if (Data(input).members.mConfig.mAdminPasswordLength == 0)
         Add(out, rule, "no admin password is set: anyone at the unit can change its settings");
 }
@@ -386,7 +385,7 @@ void CheckReferences(const CheckInput& input, const CheckRule& rule, std::vector
                 Format("filter %s names %s that no longer exist", Quoted(filter.name).c_str(),
                        d.Text().c_str()),
                 filter.name, kFilterPage,
-                d.events > 0 ? filterids::kEvents
+                d.events > 0        ? filterids::kEvents
                 : d.originators > 0 ? filterids::kOriginators
                                     : filterids::kLocations);
     }
@@ -400,7 +399,7 @@ void CheckReferences(const CheckInput& input, const CheckRule& rule, std::vector
                 Format("header %s names %s that no longer exist", Quoted(header.name).c_str(),
                        d.Text().c_str()),
                 header.name, kHeaderPage,
-                d.events > 0 ? headerids::kEvent
+                d.events > 0        ? headerids::kEvent
                 : d.originators > 0 ? headerids::kOriginator
                                     : headerids::kLocations);
     }
@@ -408,9 +407,8 @@ void CheckReferences(const CheckInput& input, const CheckRule& rule, std::vector
         Dangling d;
         CountLocations(input, data, data.localArea->locations, d);
         if (d.Any())
-            Add(out, rule,
-                Format("the Local Area names %s that no longer exist", d.Text().c_str()), {},
-                kLocalAreaPage, localareaids::kLocations);
+            Add(out, rule, Format("the Local Area names %s that no longer exist", d.Text().c_str()),
+                {}, kLocalAreaPage, localareaids::kLocations);
     }
 }
 
@@ -461,8 +459,8 @@ void CheckShadowed(const CheckInput& input, const CheckRule& rule, std::vector<F
                 continue;
             Add(out, rule,
                 Format("filters %s (%s) and %s (%s) take the same alerts but act differently",
-                       Quoted(a.name).c_str(), ActionText(a.action).c_str(),
-                       Quoted(b.name).c_str(), ActionText(b.action).c_str()),
+                       Quoted(a.name).c_str(), ActionText(a.action).c_str(), Quoted(b.name).c_str(),
+                       ActionText(b.action).c_str()),
                 b.name);
         }
 }
@@ -488,12 +486,10 @@ void CheckHeaderKeys(const CheckInput& input, const CheckRule& rule, std::vector
 void CheckUtcOffset(const CheckInput& input, const CheckRule& rule, std::vector<Finding>& out) {
     const int offset = Data(input).members.mConfig.mUtcOffset;
     if (std::find(kUsUtcOffsets.begin(), kUsUtcOffsets.end(), offset) == kUsUtcOffsets.end())
-        Add(out, rule,
-            Format("the UTC offset %d matches no United States time zone", offset));
+        Add(out, rule, Format("the UTC offset %d matches no United States time zone", offset));
 }
 
-void CheckRelayValues(const CheckInput& input, const CheckRule& rule,
-                      std::vector<Finding>& out) {
+void CheckRelayValues(const CheckInput& input, const CheckRule& rule, std::vector<Finding>& out) {
     const auto& relays = Data(input).members.mRelay.mRelay;
     for (std::size_t j = 0; j < kRelayCount; ++j) {
         const RelayFunction* function = FindRelayFunction(relays[j].mFunction);
@@ -536,14 +532,12 @@ const CheckRule kRules[] = {
      "A Required Monthly Test received must be sent on within 60 minutes. One incoming filter "
      "should take RMT with the action Automatic Relay, or Timed Relay with a hold time of "
      "60 minutes or less.",
-     "47 CFR 11.61(a)(1) (Required Monthly Tests)", kFilterPage, filterids::kAction,
-     CheckRmtRelay},
+     "47 CFR 11.61(a)(1) (Required Monthly Tests)", kFilterPage, filterids::kAction, CheckRmtRelay},
     {"RMT-AREA", CheckSeverity::Error, "local-area",
      "The RMT filter relays only for an empty Local Area",
      "A filter that names only \"Local Area\" relays nothing while the Local Area list is "
      "empty, so no monthly test would be relayed. Add the station's counties on the Local "
-     "Area page (which ones is up to the State EAS Plan), or give the RMT filter explicit "
-     "locations.",
+     "Area page, or give the RMT filter explicit locations.",
      "47 CFR 11.61(a)(1) (Required Monthly Tests)", kLocalAreaPage, localareaids::kLocations,
      CheckRmtArea},
     {"RWT-OFF", CheckSeverity::Error, "rwt.mode",
@@ -551,8 +545,7 @@ const CheckRule kRules[] = {
      "Stations must send a Required Weekly Test at random days and times. With Timed Weekly "
      "Off and the unit in Auto or Timed mode nobody sends it. Choose Random on the RWT page.",
      "47 CFR 11.61(a)(2) (Required Weekly Tests)", kRwtPage, rwt_id::kRandom, CheckRwtOff},
-    {"RWT-MANUAL", CheckSeverity::Note, "rwt.mode",
-     "Required Weekly Test is left to the operator",
+    {"RWT-MANUAL", CheckSeverity::Note, "rwt.mode", "Required Weekly Test is left to the operator",
      "Timed Weekly is Off and the unit runs in Manual mode: each week's test must be sent by "
      "hand, at random days and times. Choose Random on the RWT page to let the unit do it.",
      "47 CFR 11.61(a)(2) (Required Weekly Tests)", kRwtPage, rwt_id::kRandom, CheckRwtManual},
@@ -561,8 +554,7 @@ const CheckRule kRules[] = {
      "Weekly tests are to be sent at random days and times; a fixed day and time repeats "
      "every week. Choose Random on the RWT page.",
      "47 CFR 11.61(a)(2) (Required Weekly Tests)", kRwtPage, rwt_id::kRandom, CheckRwtFixed},
-    {"RWT-NO-TIMES", CheckSeverity::Error, "rwt.times",
-     "Random weekly test without random times",
+    {"RWT-NO-TIMES", CheckSeverity::Error, "rwt.times", "Random weekly test without random times",
      "Timed Weekly is Random but the file has no random weekly times record; the unit then "
      "switches Timed Weekly off. Press Randomize on the RWT page (or import a .rwt file).",
      kUnitRules, kRwtPage, rwt_id::kRandomize, CheckRwtNoTimes},
@@ -577,8 +569,8 @@ const CheckRule kRules[] = {
      "Stations monitor at least two EAS sources; which ones the State EAS Plan assigns, so "
      "this is a warning: check the plan for this station. Tick the inputs of the assigned "
      "sources on the Monitor page.",
-     "47 CFR 11.52(d) (monitoring two EAS sources, as the State EAS Plan assigns)",
-     kMonitorPage, monitor_id::kScanInput[0], CheckMonitoring},
+     "47 CFR 11.52(d) (monitoring two EAS sources, as the State EAS Plan assigns)", kMonitorPage,
+     monitor_id::kScanInput[0], CheckMonitoring},
     {"ADMIN-PASSWORD", CheckSeverity::Warning, "config.admin-password",
      "No admin password protects the unit's settings",
      "Without an admin password anyone at the unit's front panel can change its filters and "
@@ -587,8 +579,7 @@ const CheckRule kRules[] = {
      "Config page.",
      "Good practice; see 47 CFR 11.35 (equipment operational readiness)", kConfigPage,
      config_id::kAdminPassword, CheckAdminPassword},
-    {"CALL-SIGN", CheckSeverity::Error, "config.call-sign",
-     "The call sign is not set",
+    {"CALL-SIGN", CheckSeverity::Error, "config.call-sign", "The call sign is not set",
      "The unit puts the call sign into the identification field of every header it sends or "
      "relays. An empty call sign, or the shipped NOCALL, identifies nobody. Enter the "
      "station's call sign on the Config page.",
@@ -617,8 +608,7 @@ const CheckRule kRules[] = {
      "unit acts on one of them and the other never applies. Delete one, or make their lists "
      "differ.",
      kUnitRules, kFilterPage, filterids::kAction, CheckShadowed},
-    {"HEADER-KEY", CheckSeverity::Error, "header.key",
-     "Two headers share a key",
+    {"HEADER-KEY", CheckSeverity::Error, "header.key", "Two headers share a key",
      "The hand-held key starts one outgoing header; two headers with the same key leave it "
      "open which one goes out. Give one of them another key.",
      kUnitRules, kHeaderPage, headerids::kKey, CheckHeaderKeys},
@@ -641,8 +631,8 @@ CheckData Decode(SettingsImage& image, std::uint8_t configVersion) {
     ImageToPages(image, configVersion, data.members);
     ForEachDecoded<FilterRecord>(image, [&](const FilterRecord& r) { data.filters.push_back(r); });
     ForEachDecoded<HeaderRecord>(image, [&](const HeaderRecord& r) { data.headers.push_back(r); });
-    ForEachDecoded<NewEventRecord>(image,
-                                   [&](const NewEventRecord& r) { data.newEvents.insert(r.number); });
+    ForEachDecoded<NewEventRecord>(
+        image, [&](const NewEventRecord& r) { data.newEvents.insert(r.number); });
     ForEachDecoded<NewLocationRecord>(
         image, [&](const NewLocationRecord& r) { data.newLocations.insert(r.number); });
     data.localArea = ReadLocalArea(image);
@@ -678,7 +668,9 @@ const char* CheckSeverityName(CheckSeverity severity) {
     return "note";
 }
 
-std::span<const CheckRule> CheckRules() { return kRules; }
+std::span<const CheckRule> CheckRules() {
+    return kRules;
+}
 
 const CheckRule* FindCheckRule(const std::string& id) {
     for (const auto& rule : kRules)
@@ -699,9 +691,8 @@ std::vector<Finding> CheckSettings(const SettingsImage& image, std::uint8_t conf
 }
 
 bool NeedsAttention(const std::vector<Finding>& findings) {
-    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) {
-        return f.rule->severity != CheckSeverity::Note;
-    });
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding& f) { return f.rule->severity != CheckSeverity::Note; });
 }
 
 std::string FindingLine(const Finding& finding) {

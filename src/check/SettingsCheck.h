@@ -39,8 +39,8 @@ struct CheckRule {
 
 struct Finding {
     const CheckRule* rule = nullptr;
-    std::string message; // the rule's summary with the particulars of this case
-    std::string record;  // the filter or header the finding is about; empty for none
+    std::string message;        // the rule's summary with the particulars of this case
+    std::string record;         // the filter or header the finding is about; empty for none
     const char* page = nullptr; // the rule's page, unless the case names another
     int control = 0;            // likewise the control
 };
