@@ -482,7 +482,7 @@ void MainSheetTest::MenusCarryTextsHintsAndStates() {
     for (QAction* action : menus[0]->menu()->actions())
         fileItems << (action->isSeparator() ? "-" : action->text());
     QCOMPARE(fileItems, QStringList({"&New", "&Open...", "-", "&Save", "Save &As...", "-",
-                                     "Show/&Print", "-", "&Exit"}));
+                                     "Show/&Print", "&Check Settings...", "-", "&Exit"}));
     QStringList directItems;
     for (QAction* action : menus[1]->menu()->actions()) {
         directItems << (action->isSeparator() ? "-" : action->text());

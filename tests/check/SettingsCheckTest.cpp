@@ -12,8 +12,10 @@
 #include "support/CheckImages.h"
 #include "support/ScriptedPrompt.h"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -385,6 +387,39 @@ TEST(SettingsCheck, NotesAloneNeedNoAttention) {
     Lists fixed;
     fixed.fields = [](PageMembers& m) { m.mRwt.mMode = kTimedRwtFixed; };
     EXPECT_TRUE(NeedsAttention(Check(Build(fixed))));
+}
+
+std::string HtmlEscaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+TEST(SettingsCheck, HelpListsEveryRuleWithItsSource) {
+    std::ifstream file(kSource + "help/check_settings.htm");
+    ASSERT_TRUE(file) << "help/check_settings.htm";
+    const std::string help{std::istreambuf_iterator<char>(file), {}};
+    for (const auto& rule : CheckRules()) {
+        SCOPED_TRACE(rule.id);
+        const std::string row = "<tr id=\"" + std::string(rule.id) + "\">";
+        const auto at = help.find(row);
+        ASSERT_NE(at, std::string::npos);
+        const std::string entry = help.substr(at, help.find("</tr>", at) - at);
+        for (const char* text : {rule.summary, rule.source, rule.explanation, rule.page,
+                                 CheckSeverityName(rule.severity)})
+            EXPECT_NE(entry.find(HtmlEscaped(text)), std::string::npos) << text;
+    }
 }
 
 TEST(SettingsCheck, JsonEscapesTextFromTheFile) {

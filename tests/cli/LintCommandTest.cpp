@@ -1,6 +1,6 @@
 // quentaro-cli lint of a file, in process (the lint of a unit is among the transfer tests).
-#include "CliRun.h"
 #include "Cli.h"
+#include "CliRun.h"
 #include "support/CheckImages.h"
 #include "support/SettingsFileBytes.h"
 #include "support/TempDir.h"
@@ -88,7 +88,8 @@ TEST_F(LintCommandTest, TroubleIsTwo) {
     const std::string usage =
         "usage: quentaro-cli lint [--format text|json] FILE.qsf\n"
         "       quentaro-cli lint [--format text|json] --unit [--port N | --device PATH] "
-        "[--baud B]\n";
+        "[--baud B]\n"
+        "       quentaro-cli lint --rules\n";
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -99,6 +100,7 @@ TEST_F(LintCommandTest, TroubleIsTwo) {
         {{"lint", "--format"}, usage},
         {{"lint", "--unit", kDefaultFile}, usage},
         {{"lint", kDefaultFile, "--port", "3"}, usage},
+        {{"lint", "--rules", kDefaultFile}, usage},
         {{"lint", dir.File("missing.qsf")},
          "OVRIN Settings: Can't open " + dir.File("missing.qsf") + ": No such file or directory\n"},
     };

@@ -25,7 +25,8 @@ const Command kCommands[] = {
      DiffCommand},
     {"lint", "lint [--format json] FILE  check a settings file against the EAS duties and\n"
              "                        the unit's own rules; exit 0 clean, 1 findings, 2 trouble\n"
-             "  lint [--format json] --unit [LINK]  the same for the settings the unit holds",
+             "  lint [--format json] --unit [LINK]  the same for the settings the unit holds\n"
+             "  lint --rules          list the rules with their sources",
      LintCommand},
     {"get", "get FILE [LINK]       fetch a unit's settings into FILE", GetCommand},
     {"put", "put FILE [LINK]       send FILE to a unit (after comparing versions)", PutCommand},

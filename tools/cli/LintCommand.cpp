@@ -21,11 +21,23 @@ constexpr int kLintTrouble = 2;
 
 constexpr const char* kLintUsage =
     "usage: quentaro-cli lint [--format text|json] FILE.qsf\n"
-    "       quentaro-cli lint [--format text|json] --unit [--port N | --device PATH] [--baud B]\n";
+    "       quentaro-cli lint [--format text|json] --unit [--port N | --device PATH] [--baud B]\n"
+    "       quentaro-cli lint --rules\n";
+
+// One rule per line: id, severity, page, summary, source and explanation, separated by
+// tabs.
+int ListRules(std::FILE* out) {
+    for (const auto& rule : CheckRules())
+        std::fprintf(out, "%s\t%s\t%s\t%s\t%s\t%s\n", rule.id, CheckSeverityName(rule.severity),
+                     rule.page, rule.summary, rule.source, rule.explanation);
+    return kLintClean;
+}
 
 } // namespace
 
 int LintCommand(CliContext& context) {
+    if (context.args.size() == 1 && context.args[0] == "--rules")
+        return ListRules(context.out);
     LinkSettings link = DefaultLinkSettings();
     const std::size_t given = context.args.size();
     if (!ParseLinkOptions(context.args, link, context.err, true))
