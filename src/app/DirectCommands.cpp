@@ -102,6 +102,9 @@ bool CMainSheet::OnGetSettings() {
 bool CMainSheet::OnPutSettings() {
     if (!ApplyPages())
         return false;
+    // A batch run has nobody to ask; the editor shows the findings first.
+    if (!mOptions.mPutSettings && !CheckBeforePut())
+        return false;
     if (IsModified() || mUntitled) {
         const MsgAnswer answer = ShowMessage(
             "Save First?",

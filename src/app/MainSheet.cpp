@@ -50,6 +50,9 @@ QString CommandHint(int commandId) {
         return QStringLiteral("Write all settings to a text file (passwords masked)");
     case command::kImportText:
         return QStringLiteral("Read settings from a text file into this document");
+    case command::kCheckSettings:
+        return QStringLiteral("List what in these settings may keep the station out of "
+                              "compliance, and where to mend it");
     case command::kExit:
         return QStringLiteral("Quits the application, prompting to save any changes");
     case command::kGetSettings:
@@ -169,6 +172,8 @@ void CMainSheet::BuildActions() {
     connect(make(command::kShowPrint, QStringLiteral("Show/&Print"),
                  QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, &CMainSheet::OnShowPrint);
+    connect(make(command::kCheckSettings, QStringLiteral("&Check Settings...")),
+            &QAction::triggered, this, [this] { OnCheckSettings(); });
     connect(make(command::kExit, QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &CMainSheet::OnExit);
 
@@ -233,6 +238,7 @@ void CMainSheet::BuildMenus() {
     file->addAction(Action(command::kImportText));
     file->addSeparator();
     file->addAction(Action(command::kShowPrint));
+    file->addAction(Action(command::kCheckSettings));
     file->addSeparator();
     file->addAction(Action(command::kExit));
 

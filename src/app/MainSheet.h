@@ -34,6 +34,7 @@ namespace quentaro {
 
 class CPageStack;
 class CSettingsPage;
+struct Finding;
 class SerialPort;
 struct DeviceLinkOptions;
 enum class TransferMode;
@@ -53,6 +54,7 @@ inline constexpr int kSetTime = 32790;
 inline constexpr int kGetVersion = 32791;
 inline constexpr int kDirectSettings = 32786;
 inline constexpr int kCompareWithUnit = 32792;
+inline constexpr int kCheckSettings = 32802;
 inline constexpr int kAbout = 32775;
 inline constexpr int kHelpContents = 32783;
 inline constexpr int kHelpIndex = 57666;
@@ -174,6 +176,15 @@ public:
     // Applies the pages and asks for the text file to write (save) or read; "" when the
     // pages refused or the user cancelled.
     QString AskTextFile(bool save);
+    // File > Check Settings: the findings of the settings check on the pages as they stand;
+    // true when the check ran (the window was shown).
+    bool OnCheckSettings();
+    // Before Put: true when the pages have no error or warning, or the user chose "Put
+    // anyway"; false when the user cancelled or went to a finding.
+    bool CheckBeforePut();
+    // Opens the finding's page (the active page must agree to be left), selects its filter
+    // or header, and focuses its control. True when the control has the focus.
+    bool GoToFinding(const Finding& finding);
 
     // Help menu.
     void OnHelpContents();
@@ -248,6 +259,8 @@ private:
     // Runs one transfer in a modal transfer dialog; true when it ended with OK.
     bool RunTransferDialog(TransferMode mode, const std::string& path);
     DeviceLinkOptions LinkOptions() const;
+    // The settings check of the pages as they stand (applied to a copy of the open image).
+    std::vector<Finding> CheckPages();
     void OnCommitDataRequest();
 
     SettingsDocument mDocument;

@@ -483,7 +483,7 @@ void MainSheetTest::MenusCarryTextsHintsAndStates() {
         fileItems << (action->isSeparator() ? "-" : action->text());
     QCOMPARE(fileItems, QStringList({"&New", "&Open...", "-", "&Save", "Save &As...", "-",
                                      "Expor&t as Text...", "&Import from Text...", "-",
-                                     "Show/&Print", "-", "&Exit"}));
+                                     "Show/&Print", "&Check Settings...", "-", "&Exit"}));
     QStringList directItems;
     for (QAction* action : menus[1]->menu()->actions()) {
         directItems << (action->isSeparator() ? "-" : action->text());
@@ -550,9 +550,8 @@ void MainSheetTest::ExitUnchangedClosesWithoutQuestion() {
     QVERIFY(!mSheet->isVisible());
     QCOMPARE(mSheet->ExitStatus(), 0);
     QVERIFY(mFix->prompt->messages.empty());
-    // Exit from the menu does not store the window position.
-    QVERIFY(!QFile::exists(mFix->env->ConfigFile()) ||
-            !QSettings(mFix->env->ConfigFile(), QSettings::IniFormat).contains("Pos/Top"));
+    // Exit from the menu stores the window position, as the close button does.
+    QVERIFY(QSettings(mFix->env->ConfigFile(), QSettings::IniFormat).contains("Pos/Top"));
 }
 
 void MainSheetTest::ExitWithChanges_data() {

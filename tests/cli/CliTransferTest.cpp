@@ -484,3 +484,27 @@ TEST(CliTransfer, UsageErrors) {
 
 } // namespace
 } // namespace quentaro::cli
+
+namespace quentaro::cli {
+namespace {
+
+TEST(CliTransfer, LintOfTheUnitChecksWhatTheUnitHolds) {
+    TempDir dir;
+    const std::string shipped = QUENTARO_SOURCE_DIR "/data/6/61dflt.qsf";
+    Emulator unit({"--load", shipped});
+    ASSERT_FALSE(unit.Device().empty());
+    const ProgramRun fromUnit = RunCliProgram(dir, {"lint", "--unit", "--device", unit.Device()});
+    const ProgramRun fromFile = RunCliProgram(dir, {"lint", shipped});
+    EXPECT_EQ(fromUnit.status, 1) << fromUnit.err;
+    EXPECT_NE(fromUnit.out.find("error RMT-AREA "), std::string::npos) << fromUnit.out;
+    EXPECT_EQ(fromUnit.out, fromFile.out);
+    EXPECT_EQ(unit.Stop(), 0);
+
+    const ProgramRun noUnit =
+        RunCliProgram(dir, {"lint", "--unit", "--device", dir.File("no-such-tty")});
+    EXPECT_EQ(noUnit.status, 2);
+    EXPECT_EQ(noUnit.out, "");
+}
+
+} // namespace
+} // namespace quentaro::cli

@@ -121,11 +121,27 @@ SettingsImage ImageWithSpeaker(std::uint16_t value) {
 
 SheetFixture::SheetFixture()
     : env(std::make_unique<TestEnvironment>()), prompt(std::make_unique<QtScriptedPrompt>()),
-      dialogs(std::make_unique<ScriptedFileDialogs>()), file(env->StdPath("site.qsf")),
+      dialogs(std::make_unique<ScriptedFileDialogs>()),
+      checks(std::make_unique<ScriptedCheckDialogs>()), file(env->StdPath("site.qsf")),
       defaultFile(env->StdPath("default.qsf")) {
     if (!WriteSettings(file, ImageWithSpeaker(20)) ||
         !WriteSettings(defaultFile, ImageWithSpeaker(30)))
         QTest::qFail("cannot write the fixture's settings files", __FILE__, __LINE__);
+}
+
+CheckAnswer ScriptedCheckDialogs::ShowFindings(QWidget*, const std::vector<Finding>& findings,
+                                               CheckDialogMode mode) {
+    Shown entry{mode, {}};
+    for (const auto& finding : findings)
+        entry.ids.push_back(finding.rule->id);
+    shown.push_back(std::move(entry));
+    if (answers.empty())
+        return {mode == CheckDialogMode::BeforePut ? CheckAnswer::Kind::PutAnyway
+                                                   : CheckAnswer::Kind::Close,
+                0};
+    const CheckAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
 }
 
 std::string SheetFixture::Unanswered() const {

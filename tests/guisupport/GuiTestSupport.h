@@ -3,6 +3,7 @@
 // (temporary files, XDG_CONFIG_HOME and XDG_CACHE_HOME), and settings files built in code.
 #pragma once
 
+#include "dialogs/CheckDialog.h"
 #include "widgets/FileDialogs.h"
 #include "model/SettingsImage.h"
 #include "model/UserPrompt.h"
@@ -62,6 +63,26 @@ public:
     std::vector<FileDialogRequest> requests;
     std::deque<QString> answers;
     int unanswered = 0;
+};
+
+// Answers the Check Settings window from a script and records what it was shown. Without a
+// scripted answer the window before Put answers "Put anyway" and File > Check Settings
+// closes, so tests that are not about the check go on as before.
+class ScriptedCheckDialogs : public CheckDialogDoor {
+public:
+    ScriptedCheckDialogs() { InstallCheckDialogs(this); }
+    ~ScriptedCheckDialogs() override { InstallCheckDialogs(nullptr); }
+
+    CheckAnswer ShowFindings(QWidget* parent, const std::vector<Finding>& findings,
+                             CheckDialogMode mode) override;
+    void Answer(CheckAnswer answer) { answers.push_back(answer); }
+
+    struct Shown {
+        CheckDialogMode mode;
+        std::vector<std::string> ids; // the findings' rule ids, in order
+    };
+    std::vector<Shown> shown;
+    std::deque<CheckAnswer> answers;
 };
 
 // A temporary directory that also holds this test's configuration and cache directories.
@@ -138,6 +159,7 @@ struct SheetFixture {
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<QtScriptedPrompt> prompt;
     std::unique_ptr<ScriptedFileDialogs> dialogs;
+    std::unique_ptr<ScriptedCheckDialogs> checks;
     std::string file;
     std::string defaultFile;
 };

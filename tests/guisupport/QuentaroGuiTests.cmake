@@ -24,6 +24,7 @@ function(quentaro_qt_test source support)
     add_executable(${name} ${source})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${support})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
         QUENTARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         QUENTARO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

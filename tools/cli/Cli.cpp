@@ -30,6 +30,11 @@ const Command kCommands[] = {
                "                        document; with --into, only the document's tables\n"
                "                        replace BASE's (--merge: filters by name)",
      ImportCommand},
+    {"lint", "lint [--format json] FILE  check a settings file against the EAS duties and\n"
+             "                        the unit's own rules; exit 0 clean, 1 findings, 2 trouble\n"
+             "  lint [--format json] --unit [LINK]  the same for the settings the unit holds\n"
+             "  lint --rules          list the rules with their sources",
+     LintCommand},
     {"get", "get FILE [LINK]       fetch a unit's settings into FILE", GetCommand},
     {"put", "put FILE [LINK]       send FILE to a unit (after comparing versions)", PutCommand},
     {"time", "time [LINK]           set the unit's clock from this computer's clock", TimeCommand},

@@ -1,7 +1,7 @@
 // quentaro-cli: the editor's file, report and serial operations for scripts.
 // Every command's messages go to the error stream as "caption: text"; results go to the
 // output stream. Exit status: 0 done, 1 failed, 2 usage error (diff: 0 the same,
-// 1 different, 2 trouble, as diff(1)).
+// 1 different, 2 trouble, as diff(1); lint: 0 clean, 1 findings, 2 trouble).
 #pragma once
 
 #include <cstdio>
@@ -38,5 +38,6 @@ int DiffCommand(CliContext& context);
 int PortsCommand(CliContext& context);
 int ExportCommand(CliContext& context);
 int ImportCommand(CliContext& context);
+int LintCommand(CliContext& context);
 
 } // namespace quentaro::cli

@@ -2,6 +2,7 @@
 // README. Run it on a display (xvfb-run):
 //   quentaro-screenshot FILE.qsf OUTPUT.png [TAB]      the main window on a page
 //   quentaro-screenshot --show FILE.qsf OUTPUT.png     the Show Settings window
+//   quentaro-screenshot --check FILE.qsf OUTPUT.png    the check before Put of FILE
 //   quentaro-screenshot --transfer DEVICE OUTPUT.png [TARGET.qsf]
 //                          a Get into TARGET in progress from a unit (for example
 //                          quentaro-emulator --baud 9600); the fetched part is removed
@@ -11,6 +12,7 @@
 #include "widgets/AppIcon.h"
 #include "app/MainSheet.h"
 #include "widgets/QtPrompt.h"
+#include "dialogs/CheckDialog.h"
 #include "dialogs/CommSettings.h"
 #include "dialogs/ShowSettingsDialog.h"
 #include "dialogs/TransferDialog.h"
@@ -24,6 +26,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +35,7 @@ namespace {
 int Usage() {
     std::fputs("usage: quentaro-screenshot FILE.qsf OUTPUT.png [TAB]\n"
                "       quentaro-screenshot --show FILE.qsf OUTPUT.png\n"
+               "       quentaro-screenshot --check FILE.qsf OUTPUT.png\n"
                "       quentaro-screenshot --transfer DEVICE OUTPUT.png [TARGET.qsf]\n"
                "       quentaro-screenshot --version DEVICE OUTPUT.png\n"
                "       quentaro-screenshot --direct DEVICE OUTPUT.png\n",
@@ -55,7 +59,8 @@ void GrabLater(QWidget* window, const QString& output, int delayMs,
 int main(int argc, char** argv) {
     if (argc < 3)
         return Usage();
-    const bool show = std::strcmp(argv[1], "--show") == 0;
+    const bool check = std::strcmp(argv[1], "--check") == 0;
+    const bool show = check || std::strcmp(argv[1], "--show") == 0;
     const bool version = std::strcmp(argv[1], "--version") == 0;
     const bool direct = std::strcmp(argv[1], "--direct") == 0;
     const bool transfer = version || direct || std::strcmp(argv[1], "--transfer") == 0;
@@ -118,6 +123,20 @@ int main(int argc, char** argv) {
     sheet.ApplyStartupOptions(options);
     if (!sheet.Startup())
         return 1;
+    if (check) {
+        // The window before Put, over the main window, with the second finding selected.
+        sheet.resize(sheet.sizeHint().expandedTo(QSize(980, 460)));
+        sheet.show();
+        const auto findings = quentaro::CheckSettings(sheet.Document().CurrentImage(),
+                                                      sheet.ConfigVersion(), &quentaro::Catalog());
+        quentaro::CCheckDialog dialog(findings, quentaro::CheckDialogMode::BeforePut, &sheet);
+        if (dialog.FindingList()->topLevelItemCount() > 1)
+            dialog.FindingList()->setCurrentItem(dialog.FindingList()->topLevelItem(1));
+        GrabLater(&dialog, QString::fromLocal8Bit(argv[3]), 500, [&] { dialog.reject(); });
+        dialog.exec();
+        sheet.CloseRequest();
+        return QFile::exists(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
     if (show) {
         quentaro::CShowSettingsDialog dialog(sheet.Document().CurrentImage(), sheet.ConfigVersion(),
                                              sheet.mFileName);
