@@ -1,0 +1,151 @@
+// The editor's side of the start-up benchmark: starts the editor as the program does (no
+// file named: the default file, untitled) and marks its moments on standard output (see
+// BenchClock.h).
+//
+//   quentaro-startbench --first-window   "shown" at the first paint, then "exit-start" and
+//                                        the window closes without questions
+//   quentaro-startbench --full           also "visit NAME FIRST_NS SECOND_NS" per page,
+//                                        "showprint NS" (the first Show/Print until its
+//                                        window is up), "help-indexed NS" (the help window
+//                                        opened and its search index built), then a change,
+//                                        Exit, and "exit-start" when No is answered
+#include "BenchClock.h"
+#include "app/MainSheet.h"
+#include "dialogs/ShowSettingsDialog.h"
+#include "model/PageMembers.h"
+#include "model/UserPrompt.h"
+#include "widgets/AppIcon.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QHelpEngine>
+#include <QHelpSearchEngine>
+#include <QTabBar>
+#include <QTimer>
+#include <cstring>
+
+using namespace quentaro;
+using quentaro::bench::Mark;
+using quentaro::bench::NowNs;
+
+namespace {
+
+// Answers the save question with No (marking the moment) and every other question with
+// Yes (going on without a local area location).
+class BenchPrompt : public UserPrompt {
+public:
+    MsgAnswer ShowMessage(const Message& message) override {
+        if (message.buttons == MsgButtons::YesNoCancel) {
+            Mark("exit-start");
+            return MsgAnswer::No;
+        }
+        return message.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : DefaultAnswer(message.buttons);
+    }
+    void SetStatusText(const std::string&) override {}
+};
+
+// Calls `then` once `window` has been painted and the paint has reached the screen.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* window, std::function<void()> then) : mWindow(window), mThen(std::move(then)) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!mSeen && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == mWindow) {
+            mSeen = true;
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, mWindow, mThen);
+        }
+        return false;
+    }
+
+private:
+    QWidget* mWindow;
+    std::function<void()> mThen;
+    bool mSeen = false;
+};
+
+void VisitPages(CMainSheet& sheet) {
+    const int count = sheet.PageCount();
+    std::vector<long long> first(static_cast<std::size_t>(count));
+    for (int round = 0; round < 2; ++round) {
+        for (int step = 1; step <= count; ++step) {
+            const int index = step % count; // every page, ending on the first again
+            const long long start = NowNs();
+            sheet.SetActivePage(index);
+            QCoreApplication::processEvents();
+            const long long took = NowNs() - start;
+            if (round == 0) {
+                first[static_cast<std::size_t>(index)] = took;
+            } else {
+                const QString name = sheet.TabBar()->tabText(index).replace(' ', '_');
+                std::printf("visit %s %lld %lld\n", qPrintable(name),
+                            first[static_cast<std::size_t>(index)], took);
+            }
+        }
+    }
+    std::fflush(stdout);
+}
+
+void FirstShowPrint(CMainSheet& sheet) {
+    const long long start = NowNs();
+    QTimer::singleShot(0, &sheet, [start] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<CShowSettingsDialog*>(top); dialog && dialog->isVisible()) {
+                Mark("showprint", NowNs() - start);
+                dialog->reject();
+            }
+        }
+    });
+    sheet.OnShowPrint();
+}
+
+void OpenHelpAndIndex(CMainSheet& sheet) {
+    const long long start = NowNs();
+    sheet.OnHelpContents();
+    CHelpWindow* help = sheet.HelpWindow();
+    if (help == nullptr || help->Engine() == nullptr)
+        return;
+    QHelpSearchEngine* search = help->Engine()->searchEngine();
+    QEventLoop wait;
+    QObject::connect(search, &QHelpSearchEngine::indexingFinished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(60000, &wait, &QEventLoop::quit);
+    wait.exec();
+    Mark("help-indexed", NowNs() - start);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quentaro"));
+    QApplication::setOrganizationName(QStringLiteral("Halvex"));
+    QApplication::setWindowIcon(AppIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    BenchPrompt prompt;
+    ScopedPrompt scope(prompt);
+    CMainSheet sheet;
+    QObject::connect(&sheet, &CMainSheet::Ended, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    FirstPaint probe(&sheet, [&sheet, full] {
+        Mark("shown");
+        if (!full) {
+            Mark("exit-start");
+            sheet.CloseRequest();
+            return;
+        }
+        VisitPages(sheet);
+        FirstShowPrint(sheet);
+        OpenHelpAndIndex(sheet);
+        // A change the user will not keep: the save question comes, answered No.
+        sheet.Members().mLevels.mLevel[0] ^= 1;
+        sheet.OnExit();
+    });
+    if (!sheet.Startup())
+        return sheet.ExitStatus();
+    QApplication::exec();
+    return sheet.ExitStatus();
+}
