@@ -8,18 +8,22 @@
 //                                        "showprint NS" (the first Show/Print until its
 //                                        window is up), "help-indexed NS" (the help window
 //                                        opened and its search index built), then a change,
-//                                        Exit, and "exit-start" when No is answered
+//                                        Exit, and "exit-start" when No is clicked in the
+//                                        save question's message box
 #include "BenchClock.h"
 #include "app/MainSheet.h"
 #include "dialogs/ShowSettingsDialog.h"
 #include "model/PageMembers.h"
 #include "model/UserPrompt.h"
 #include "widgets/AppIcon.h"
+#include "widgets/QtPrompt.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QHelpEngine>
 #include <QHelpSearchEngine>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
 #include <cstring>
@@ -30,19 +34,39 @@ using quentaro::bench::NowNs;
 
 namespace {
 
-// Answers the save question with No (marking the moment) and every other question with
-// Yes (going on without a local area location).
+// Answers the questions of the page visits with Yes (going on without a local area
+// location).
 class BenchPrompt : public UserPrompt {
 public:
     MsgAnswer ShowMessage(const Message& message) override {
-        if (message.buttons == MsgButtons::YesNoCancel) {
-            Mark("exit-start");
-            return MsgAnswer::No;
-        }
         return message.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : DefaultAnswer(message.buttons);
     }
     void SetStatusText(const std::string&) override {}
 };
+
+// Closing the window with a change: the editor's own save question comes up as a message
+// box, and its No is clicked as soon as it shows ("exit-start").
+void ExitAnsweringNo(CMainSheet& sheet) {
+    static QtUserPrompt boxes;
+    boxes.SetOwner(&sheet);
+    static ScopedPrompt scope(boxes);
+    auto* look = new QTimer(&sheet);
+    QObject::connect(look, &QTimer::timeout, look, [look] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box != nullptr && box->isVisible() && box->button(QMessageBox::No) != nullptr) {
+                look->stop();
+                Mark("exit-start");
+                box->button(QMessageBox::No)->click();
+                return;
+            }
+        }
+    });
+    look->start(5);
+    sheet.Members().mLevels.mLevel[0] ^= 1;
+    // As the window's close button (or Alt+F4) closes it.
+    sheet.close();
+}
 
 // Calls `then` once `window` has been painted and the paint has reached the screen.
 class FirstPaint : public QObject {
@@ -140,9 +164,7 @@ int main(int argc, char** argv) {
         VisitPages(sheet);
         FirstShowPrint(sheet);
         OpenHelpAndIndex(sheet);
-        // A change the user will not keep: the save question comes, answered No.
-        sheet.Members().mLevels.mLevel[0] ^= 1;
-        sheet.OnExit();
+        ExitAnsweringNo(sheet);
     });
     if (!sheet.Startup())
         return sheet.ExitStatus();
