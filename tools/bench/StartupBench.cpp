@@ -20,8 +20,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QHelpEngine>
-#include <QHelpSearchEngine>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -131,11 +130,12 @@ void OpenHelpAndIndex(CMainSheet& sheet) {
     CHelpWindow* help = sheet.HelpWindow();
     if (help == nullptr || help->Engine() == nullptr)
         return;
-    QHelpSearchEngine* search = help->Engine()->searchEngine();
-    QEventLoop wait;
-    QObject::connect(search, &QHelpSearchEngine::indexingFinished, &wait, &QEventLoop::quit);
-    QTimer::singleShot(60000, &wait, &QEventLoop::quit);
-    wait.exec();
+    // The window's note on the Search tab shows while the index is built (it may be done
+    // before this looks).
+    const auto* note = help->findChild<QLabel*>(QStringLiteral("helpIndexing"));
+    const long long limit = start + 60'000'000'000LL;
+    while (note != nullptr && !note->isHidden() && NowNs() < limit)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     Mark("help-indexed", NowNs() - start);
 }
 
