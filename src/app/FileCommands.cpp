@@ -121,11 +121,12 @@ bool CMainSheet::OpenSettingsFile(const std::string* path, bool isNew, bool skip
         return false;
     mDocument.ReferenceImage() = mDocument.CurrentImage();
     ImageToPages();
-    Page(ActivePageIndex())->RefreshFromMembers();
+    if (CSettingsPage* active = BuiltPage(ActivePageIndex()))
+        active->RefreshFromMembers();
     // New Locations, New Events, Outgoing Header, Incoming Filter, Local Area.
     for (const int index : {14, 13, 11, 10, 12}) {
-        CSettingsPage* page = Page(index);
-        if (page->IsListPage() && page->IsInitialised())
+        CSettingsPage* page = BuiltPage(index);
+        if (page != nullptr && page->IsListPage() && page->IsInitialised())
             page->ReloadList();
     }
 

@@ -131,10 +131,22 @@ CMainSheet::~CMainSheet() {
 }
 
 void CMainSheet::BuildPages() {
+    // Each page's controls are built on its first visit; until then its values live in
+    // the members (and the list pages' in the image), which is all that saving, the
+    // report and the comparison read.
     mPageStack = new CPageStack(this);
     setCentralWidget(mPageStack);
     for (int i = 0; i < PageCount(); ++i)
-        mPageStack->AddPage(CreatePage(mRegistry, i, mMembers, this, mPageStack->PageParent()));
+        mPageStack->AddLazyPage(QString::fromLatin1(mRegistry[static_cast<std::size_t>(i)].caption),
+                                [this](int index) {
+                                    return CreatePage(mRegistry, index, mMembers, this,
+                                                      mPageStack->PageParent());
+                                });
+    connect(mPageStack, &CPageStack::PageBuilt, this, [this](int index) {
+        // A page built after the help texts were read gets its own.
+        if (!mContextHelp.PopupHelpFile().empty())
+            SetWhatsThisTexts(mPageStack->BuiltPage(index));
+    });
     connect(mPageStack, &CPageStack::PageActivated, this, &CMainSheet::SetStatusReady);
 }
 
@@ -424,8 +436,8 @@ void CMainSheet::ReloadListPages() {
         const int index = PageIndex(mRegistry, caption);
         if (index < 0)
             continue;
-        CSettingsPage* page = Page(index);
-        if (page->IsListPage() && page->IsInitialised())
+        CSettingsPage* page = BuiltPage(index);
+        if (page != nullptr && page->IsListPage() && page->IsInitialised())
             page->ReloadList();
     }
 }
@@ -434,6 +446,10 @@ void CMainSheet::ReloadListPages() {
 
 CSettingsPage* CMainSheet::Page(int index) const {
     return mPageStack->Page(index);
+}
+
+CSettingsPage* CMainSheet::BuiltPage(int index) const {
+    return mPageStack->BuiltPage(index);
 }
 
 int CMainSheet::ActivePageIndex() const {

@@ -193,8 +193,10 @@ public:
     void OnAbout();
     void ShowHelpTopic(const QString& topicFile);
 
-    // Pages and parts, for the pages' owner and for tests.
+    // Pages and parts, for the pages' owner and for tests. Page builds a page not built
+    // yet; BuiltPage gives nullptr for one.
     CSettingsPage* Page(int index) const;
+    CSettingsPage* BuiltPage(int index) const;
     int PageCount() const { return static_cast<int>(mRegistry.size()); }
     // The index of the page with this caption, -1 when there is none.
     int PageIndexOf(std::string_view caption) const { return PageIndex(mRegistry, caption); }

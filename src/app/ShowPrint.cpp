@@ -26,7 +26,7 @@ void CMainSheet::OnShowPrint() {
         // The random weekly times are on but missing (the user was told): they go Off.
         mMembers.mRwt.mMode = 0;
         const int index = PageIndexOf("RWT");
-        CSettingsPage* rwt = index >= 0 ? Page(index) : nullptr;
+        CSettingsPage* rwt = index >= 0 ? BuiltPage(index) : nullptr;
         if (rwt != nullptr && rwt->IsInitialised())
             rwt->RefreshFromMembers();
     }

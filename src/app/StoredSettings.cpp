@@ -184,8 +184,15 @@ void SaveWindowPosition(const QWidget* window) {
     QSettings settings = OpenSettings();
     settings.beginGroup(QStringLiteral("Pos"));
     const QPoint position = NormalPosition(window);
-    if (WriteNumber(settings, QStringLiteral("Top"), position.y()))
-        WriteNumber(settings, QStringLiteral("Left"), position.x());
+    // Every write of the file waits for the disk, and closing the window stores the
+    // position twice: a position already stored is left as it is.
+    if (ReadStoredNumber(settings, QStringLiteral("Top")) == position.y() &&
+        ReadStoredNumber(settings, QStringLiteral("Left")) == position.x())
+        return;
+    // Both in one write of the file.
+    settings.setValue(QStringLiteral("Top"), position.y());
+    settings.setValue(QStringLiteral("Left"), position.x());
+    settings.sync();
 }
 
 } // namespace quentaro

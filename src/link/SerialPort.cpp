@@ -333,6 +333,19 @@ void SerialPort::QueueBuffer(const std::uint8_t* data, std::size_t count) {
     {
         std::lock_guard<std::mutex> guard(mLock);
         if (!mTxHead) {
+            // Nothing queued before: the bytes go to the line at once, from this thread,
+            // without waking the serial thread first (a request then leaves as soon as it
+            // is made). What the line does not take now is queued for the serial thread,
+            // which also deals with any failure.
+            if (mRunState == kRunning && mPortFd >= 0) {
+                const ssize_t n = ::write(mPortFd, node->data.get(), node->length);
+                if (n > 0)
+                    node->sent = static_cast<std::size_t>(n);
+                if (node->sent == node->length) {
+                    delete node;
+                    return;
+                }
+            }
             mTxHead = mTxTail = node;
             StartWrite();
             started = true;

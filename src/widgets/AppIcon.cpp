@@ -25,10 +25,22 @@ QPixmap Render(const QString& resource, QSize size) {
 } // namespace
 
 QIcon AppIcon() {
+    // The picture is read once and drawn at the sizes a desktop asks a window for (the
+    // launcher and menus take the installed scalable icon); each size is kept in memory,
+    // and the window system gets a copy of each.
     static const QIcon icon = [] {
+        InitResources();
+        QSvgRenderer renderer(QStringLiteral(":/quentaro/quentaro.svg"));
         QIcon made;
-        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-            made.addPixmap(Render(QStringLiteral(":/quentaro/quentaro.svg"), QSize(size, size)));
+        for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            if (renderer.isValid()) {
+                QPainter painter(&pixmap);
+                renderer.render(&painter);
+            }
+            made.addPixmap(pixmap);
+        }
         return made;
     }();
     return icon;

@@ -51,8 +51,35 @@ QWidget* CPageStack::PageParent() const {
 
 void CPageStack::AddPage(CSettingsPage* page) {
     mPages.push_back(page);
+    mBuilders.emplace_back();
     mTabBar->addTab(page->Caption());
     mStack->addWidget(page);
+}
+
+void CPageStack::AddLazyPage(const QString& caption, PageBuilder build) {
+    mPages.push_back(nullptr);
+    mBuilders.push_back(std::move(build));
+    mTabBar->addTab(caption);
+    // An empty stand-in keeps the stack's indices those of the tabs.
+    mStack->addWidget(new QWidget(mStack));
+}
+
+CSettingsPage* CPageStack::Page(int index) {
+    const auto slot = static_cast<std::size_t>(index);
+    if (mPages.at(slot) != nullptr)
+        return mPages[slot];
+    CSettingsPage* page = mBuilders[slot](index);
+    mBuilders[slot] = nullptr;
+    mPages[slot] = page;
+    QWidget* standIn = mStack->widget(index);
+    const bool current = mStack->currentIndex() == index;
+    mStack->insertWidget(index, page);
+    if (current)
+        mStack->setCurrentIndex(index);
+    mStack->removeWidget(standIn);
+    delete standIn;
+    emit PageBuilt(index);
+    return page;
 }
 
 void CPageStack::DeletePages() {
@@ -60,6 +87,7 @@ void CPageStack::DeletePages() {
     for (CSettingsPage* page : mPages)
         delete page;
     mPages.clear();
+    mBuilders.clear();
 }
 
 void CPageStack::ActivatePage(int index) {
@@ -79,7 +107,7 @@ void CPageStack::OnTabBarChanged(int index) {
     mSwitchingTabs = true;
     mTabBar->setCurrentIndex(mActivePage);
     mSwitchingTabs = false;
-    if (!Page(mActivePage)->OnKillActive())
+    if (!ApplyActivePage())
         return;
     ActivatePage(index);
 }
@@ -96,7 +124,9 @@ void CPageStack::StepPage(int step) {
 }
 
 bool CPageStack::ApplyActivePage() {
-    return Page(mActivePage)->OnKillActive();
+    // A page never built was never shown: it has nothing to read back.
+    CSettingsPage* page = BuiltPage(mActivePage);
+    return page == nullptr || page->OnKillActive();
 }
 
 } // namespace quentaro

@@ -5,9 +5,11 @@
 #include "GuiTestSupport.h"
 #include "link/StoredLinkSettings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QWidget>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace quentaro;
 using namespace quentaro::test;
@@ -23,6 +25,7 @@ private slots:
     void ValuesReadBackFromFile();
     void WriteThenRead();
     void PositionRestoredPerEdge();
+    void UnchangedPositionIsNotWrittenAgain();
     void PositionKeptOnScreens_data();
     void PositionKeptOnScreens();
 
@@ -104,6 +107,33 @@ void StoredSettingsTest::PositionRestoredPerEdge() {
     window.move(0, 0);
     RestoreWindowPosition(&window);
     QCOMPARE(window.frameGeometry().topLeft(), QPoint(100, 110));
+}
+
+// Closing the window stores its position; a position already stored is not written again
+// (each write of the file waits for the disk, and closing did it twice).
+void StoredSettingsTest::UnchangedPositionIsNotWrittenAgain() {
+    const auto fileId = [this] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(mEnv->ConfigFile()).constData(), &info) == 0
+                   ? static_cast<long long>(info.st_ino)
+                   : -1LL;
+    };
+    QWidget window;
+    window.resize(300, 200);
+    window.move(60, 70);
+    window.show();
+    SaveWindowPosition(&window);
+    const long long written = fileId();
+    QVERIFY(written != -1);
+    SaveWindowPosition(&window);
+    QCOMPARE(fileId(), written); // the file was not replaced
+
+    window.move(80, 90);
+    SaveWindowPosition(&window);
+    QVERIFY(fileId() != written);
+    QSettings file(mEnv->ConfigFile(), QSettings::IniFormat);
+    QCOMPARE(file.value("Pos/Left").toInt(), 80);
+    QCOMPARE(file.value("Pos/Top").toInt(), 90);
 }
 
 void StoredSettingsTest::PositionKeptOnScreens_data() {

@@ -1,0 +1,95 @@
+// The yardstick of the start-up benchmark: a bare Qt Widgets window of the editor's make, a
+// QMainWindow with the same menus, toolbar and status bar and a QTabWidget of fifteen tabs
+// holding a label each. It marks "shown" once its first window is painted, then closes
+// ("exit-start") and ends.
+#include "BenchClock.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QWhatsThis>
+
+namespace {
+
+const char* const kTabs[] = {"Config",         "CGEN",          "Device",     "Levels",
+                             "MHZ Sub Alert",  "Monitor",       "MSRP",       "Relay",
+                             "RWT",            "Internal",      "Incoming Filter",
+                             "Outgoing Header", "Local Area",   "New Events", "New Locations"};
+
+// Marks the first paint of `window` once it has reached the screen.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget* window) : mWindow(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!mSeen && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == mWindow) {
+            mSeen = true;
+            QTimer::singleShot(0, mWindow, [this] {
+                quentaro::bench::Mark("shown");
+                quentaro::bench::Mark("exit-start");
+                mWindow->close();
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* mWindow;
+    bool mSeen = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    const QStyle* look = window.style();
+    const auto icon = [look](const char* themeName, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QString::fromLatin1(themeName), look->standardIcon(fallback));
+    };
+
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
+    for (const char* text : {"&New", "&Open...", "", "&Save", "Save &As...", "", "Show/&Print",
+                             "", "&Exit"})
+        *text ? (void)file->addAction(QString::fromLatin1(text)) : (void)file->addSeparator();
+    QMenu* direct = window.menuBar()->addMenu(QStringLiteral("&Direct"));
+    for (const char* text :
+         {"Get Settings From Ovrin", "Put This Settings File To Ovrin", "Compare With Ovrin...",
+          "", "Reboot OVRIN", "Set Ovrin Time", "", "Get Ovrin Version", "", "Settings..."})
+        *text ? (void)direct->addAction(QString::fromLatin1(text)) : (void)direct->addSeparator();
+    QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
+    for (const char* text : {"&About", "&Contents", "&Index...", "&Search..."})
+        help->addAction(QString::fromLatin1(text));
+
+    QToolBar* tools = window.addToolBar(QStringLiteral("Toolbar"));
+    tools->setMovable(false);
+    tools->setIconSize(QSize(16, 16));
+    tools->addAction(icon("document-new", QStyle::SP_FileIcon), QStringLiteral("New"));
+    tools->addAction(icon("document-open", QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
+    tools->addAction(icon("document-save", QStyle::SP_DialogSaveButton), QStringLiteral("Save"));
+    tools->addSeparator();
+    tools->addAction(icon("document-print", QStyle::SP_FileDialogDetailedView),
+                     QStringLiteral("Show/Print"));
+    tools->addSeparator();
+    tools->addAction(QWhatsThis::createAction(&window));
+
+    window.statusBar()->addWidget(new QLabel(QStringLiteral("Ready")), 1);
+
+    auto* tabs = new QTabWidget(&window);
+    for (const char* caption : kTabs)
+        tabs->addTab(new QLabel(QString::fromLatin1(caption)), QString::fromLatin1(caption));
+    window.setCentralWidget(tabs);
+    window.setWindowTitle(QStringLiteral("New File - OVRIN Settings (6.1)"));
+
+    FirstPaint probe(&window);
+    app.installEventFilter(&probe);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Start-up benchmark of the editor against a bare Qt window of the same make.
+
+    tools/bench/startup-bench.py [--bin build/bin] [--pairs 9] [--full-runs 5]
+
+Starts its own Xvfb (and openbox when it is installed), then runs the bare window
+(quentaro-bare-window) and the editor (quentaro-startbench --first-window) in turn, ABAB,
+and prints the medians of the time to the first painted window and of the peak memory
+(maximum resident set) with their ratios. Then it runs the editor's full round
+(quentaro-startbench --full) a few times and prints the medians of each page's first and
+later visit, of the first Show/Print, of opening the help window and building its search
+index, and of the exit after the last question (from answering No until the process has
+ended). A figure, not a test: nothing here fails on a slow machine.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def start_x(workdir):
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1366x768x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        display = ":" + pipe.readline().strip()
+    helpers = [xvfb]
+    if shutil.which("openbox"):
+        helpers.append(subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        time.sleep(0.5)
+    return display, helpers
+
+
+def run(command, env):
+    """Runs one program; returns its marks, the launch and end times and its peak memory."""
+    launched = time.monotonic_ns()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL)
+    output = process.stdout.read().decode()
+    _, status, usage = os.wait4(process.pid, 0)
+    ended = time.monotonic_ns()
+    if status != 0:
+        sys.exit(f"startup-bench: {command[0]} failed ({status})")
+    marks, visits = {}, []
+    for line in output.splitlines():
+        fields = line.split()
+        if fields[0] == "visit":
+            visits.append((fields[1].replace("_", " "), int(fields[2]), int(fields[3])))
+        elif len(fields) == 2:
+            marks[fields[0]] = int(fields[1])
+    return {"marks": marks, "visits": visits, "launched": launched, "ended": ended,
+            "peak_mb": usage.ru_maxrss / 1024.0}
+
+
+def ms(ns):
+    return ns / 1e6
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", default="build/bin")
+    parser.add_argument("--pairs", type=int, default=9)
+    parser.add_argument("--full-runs", type=int, default=5)
+    args = parser.parse_args()
+    bare = os.path.join(args.bin, "quentaro-bare-window")
+    editor = os.path.join(args.bin, "quentaro-startbench")
+
+    work = tempfile.mkdtemp(prefix="quentaro-startbench.")
+    display, helpers = start_x(work)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+               XDG_CONFIG_HOME=os.path.join(work, "config"),
+               XDG_CACHE_HOME=os.path.join(work, "cache"))
+    try:
+        # One run of each first, not counted: the files they read come into the cache.
+        run([bare], env)
+        run([editor, "--full"], env)
+
+        shown = {"bare": [], "editor": []}
+        peak = {"bare": [], "editor": []}
+        for _ in range(args.pairs):
+            for name, command in (("bare", [bare]), ("editor", [editor, "--first-window"])):
+                result = run(command, env)
+                shown[name].append(ms(result["marks"]["shown"] - result["launched"]))
+                peak[name].append(result["peak_mb"])
+
+        print(f"First window, medians of {args.pairs} ABAB pairs under Xvfb:")
+        print(f"{'':16}{'bare':>10}{'editor':>10}{'ratio':>8}")
+        for label, values, unit in (("shown (ms)", shown, ""), ("peak (MB)", peak, "")):
+            b, e = statistics.median(values["bare"]), statistics.median(values["editor"])
+            print(f"{label:16}{b:10.1f}{e:10.1f}{e / b:8.3f}")
+        pair_ratios = sorted(e / b for b, e in zip(shown["bare"], shown["editor"]))
+        print(f"shown, ratio of each pair: {' '.join(f'{r:.2f}' for r in pair_ratios)}")
+
+        visits, showprint, indexed, exits = {}, [], [], []
+        for _ in range(args.full_runs):
+            result = run([editor, "--full"], env)
+            for name, first, later in result["visits"]:
+                visits.setdefault(name, ([], []))
+                visits[name][0].append(ms(first))
+                visits[name][1].append(ms(later))
+            showprint.append(ms(result["marks"]["showprint"]))
+            indexed.append(ms(result["marks"]["help-indexed"]))
+            exits.append(ms(result["ended"] - result["marks"]["exit-start"]))
+
+        print(f"\nPages, medians of {args.full_runs} runs (ms):")
+        print(f"{'':18}{'first visit':>12}{'later':>8}")
+        for name, (first, later) in visits.items():
+            print(f"{name:18}{statistics.median(first):12.1f}{statistics.median(later):8.1f}")
+        print(f"{'slowest':18}{max(statistics.median(f) for f, _ in visits.values()):12.1f}"
+              f"{max(statistics.median(l) for _, l in visits.values()):8.1f}")
+        print(f"\nFirst Show/Print: {statistics.median(showprint):.1f} ms")
+        print(f"Help window opened and search index built: {statistics.median(indexed):.1f} ms")
+        print(f"Exit after answering No (help window open, index built): "
+              f"{statistics.median(exits):.1f} ms (all: "
+              f"{' '.join(f'{x:.0f}' for x in sorted(exits))})")
+    finally:
+        for helper in reversed(helpers):
+            helper.terminate()
+            helper.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
