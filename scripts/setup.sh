@@ -10,7 +10,7 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
         libgtest-dev libgmock-dev libbenchmark-dev \
         qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools \
         libqt6help6 libqt6sql6-sqlite libgl-dev qt6-svg-dev \
-        xvfb xauth xdotool openbox wmctrl x11-utils cups printer-driver-cups-pdf poppler-utils >/dev/null
+        xvfb xauth xdotool openbox wmctrl x11-utils cups printer-driver-cups-pdf poppler-utils ser2net >/dev/null
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build

@@ -34,7 +34,7 @@ namespace quentaro {
 
 class CPageStack;
 class CSettingsPage;
-class SerialPort;
+class LinkTransport;
 struct DeviceLinkOptions;
 enum class TransferMode;
 
@@ -159,7 +159,7 @@ public:
     bool EnsureMainPort();
     bool PrepareReboot();
     void DropMainPort();
-    SerialPort* MainPort() const { return mMainPort.get(); }
+    LinkTransport* MainPort() const { return mMainPort.get(); }
 
     // Show/Print.
     void OnShowPrint();
@@ -253,7 +253,7 @@ private:
     SettingsImage mSessionImage{}; // the image when the user agreed to end the session
     int mExitStatus = 0;
     CContextHelp mContextHelp{this};
-    std::unique_ptr<SerialPort> mMainPort;
+    std::unique_ptr<LinkTransport> mMainPort;
 };
 
 } // namespace quentaro

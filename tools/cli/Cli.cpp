@@ -39,7 +39,10 @@ void PrintUsage(std::FILE* err) {
         std::fprintf(err, "  %s\n", command.synopsis);
     std::fputs("\nLINK: --port N (1-31, COMn or a device path) or --device PATH, and --baud B;\n"
                "      when not given, the editor's Direct Settings (port 1 at 9600 baud\n"
-               "      when none are stored)\n",
+               "      when none are stored). PATH may be a serial device server's address:\n"
+               "      tcp://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (the server's line\n"
+               "      set to --baud, 8N1, no flow control). --progress shows the status\n"
+               "      lines when standard error is no terminal\n",
                err);
 }
 
