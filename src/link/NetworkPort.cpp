@@ -535,24 +535,29 @@ void NetworkPort::OnSubnegotiation() {
     }
 }
 
+// Received bytes into the ring, one chunk per piece of free space, each chunk followed by
+// a notification; what does not fit waits for the owner to read.
+void NetworkPort::DeliverPending() {
+    while (!mPendingData.empty()) {
+        std::size_t n = 0;
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            n = mRing.Put(mPendingData.data(), mPendingData.size());
+        }
+        if (n == 0)
+            return;
+        mPendingData.erase(mPendingData.begin(), mPendingData.begin() + static_cast<long>(n));
+        if (mEvents.bytesArrived)
+            mEvents.bytesArrived(n);
+    }
+}
+
 void NetworkPort::MoveBytes() {
     std::vector<std::uint8_t> buffer(kReadChunk);
     for (;;) {
         if (mStopping)
             return;
-        // Received bytes into the ring, one chunk per piece of free space.
-        while (!mPendingData.empty()) {
-            std::size_t n = 0;
-            {
-                std::lock_guard<std::mutex> guard(mLock);
-                n = mRing.Put(mPendingData.data(), mPendingData.size());
-            }
-            if (n == 0)
-                break;
-            mPendingData.erase(mPendingData.begin(), mPendingData.begin() + static_cast<long>(n));
-            if (mEvents.bytesArrived)
-                mEvents.bytesArrived(n);
-        }
+        DeliverPending();
         bool writing = false;
         {
             std::lock_guard<std::mutex> guard(mLock);
@@ -581,19 +586,7 @@ void NetworkPort::MoveBytes() {
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 const int error = n == 0 ? 0 : errno;
                 // What arrived before the end is still handed over.
-                while (!mPendingData.empty() && !mStopping) {
-                    std::size_t put = 0;
-                    {
-                        std::lock_guard<std::mutex> guard(mLock);
-                        put = mRing.Put(mPendingData.data(), mPendingData.size());
-                    }
-                    if (put == 0)
-                        break;
-                    mPendingData.erase(mPendingData.begin(),
-                                       mPendingData.begin() + static_cast<long>(put));
-                    if (mEvents.bytesArrived)
-                        mEvents.bytesArrived(put);
-                }
+                DeliverPending();
                 Finish(Status::Lost, "Connection to " + mAddress.HostAndPort() + " lost: " +
                                          (error == 0 ? std::string("closed by the server")
                                                      : std::string(std::strerror(error))));

@@ -56,6 +56,7 @@ private:
     bool Connect(long long deadlineMs);
     bool SetUpLine(long long deadlineMs);
     void MoveBytes();
+    void DeliverPending();
     // Takes bytes from the socket through the Telnet decoder (RFC 2217) into `data`.
     void Decode(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint8_t>& data);
     void OnOption(std::uint8_t command, std::uint8_t option);
