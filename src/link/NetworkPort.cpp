@@ -582,6 +582,12 @@ void NetworkPort::MoveBytes() {
         if (got & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::recv(mSocket, buffer.data(), buffer.size(), 0);
             if (n > 0) {
+                // Acknowledged at once: a server that holds back the rest of a reply until
+                // its first part is acknowledged (Nagle) would otherwise wait for the
+                // delayed acknowledgement on every reply. Linux turns this off again by
+                // itself, so it is set after every read.
+                const int one = 1;
+                ::setsockopt(mSocket, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
                 Decode(buffer.data(), static_cast<std::size_t>(n), mPendingData);
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 const int error = n == 0 ? 0 : errno;
