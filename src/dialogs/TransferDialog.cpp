@@ -209,7 +209,11 @@ LinkTransport* CTransferDialog::CreateTransport() {
 LinkPort* CTransferDialog::OpenLinkPort() {
     if (!mTransport)
         CreateTransport();
-    return mTransport->CurrentStatus() == LinkTransport::Status::Open ? mTransport.get() : nullptr;
+    // A line lost already opened: the transfer begins, and the loss ends it with its reason.
+    const LinkTransport::Status status = mTransport->CurrentStatus();
+    return status == LinkTransport::Status::Open || status == LinkTransport::Status::Lost
+               ? mTransport.get()
+               : nullptr;
 }
 
 std::string CTransferDialog::PortOpenFailure() {
@@ -223,14 +227,18 @@ void CTransferDialog::OnTransportStatus() {
     if (status == LinkTransport::Status::Opening)
         return;
     if (!mBegun) {
-        // Open: the transfer begins; Failed: it shows why and ends.
+        // Open (or opened and lost since): the transfer begins; Failed: it shows why and
+        // ends.
         mBegun = true;
         SetStatusText({});
         mLink->BeginTransfer(mMode, mPath);
         EndStrandedTransfer();
-        return;
+        if (!mLink || mLink->Ended() || mResult)
+            return;
     }
-    if (status != LinkTransport::Status::Lost || mShowingMessage)
+    // An exchange that is over (the version shown, waiting for Ok) is not hurt by the end.
+    if (mTransport->CurrentStatus() != LinkTransport::Status::Lost || mShowingMessage ||
+        mVersionShown)
         return;
     // What arrived before the end is taken first; it may finish the transfer.
     mNotifyPending.store(false);

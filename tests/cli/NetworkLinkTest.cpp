@@ -288,11 +288,12 @@ TEST(NetworkLink, ServersThatRefuseHangOrSaySomethingElseEndWithinTheirBounds) {
     }
 }
 
-// A server with the emulated unit behind it that closes the connection when block
-// `closeAt` is asked for.
+// A server with the emulated unit behind it that closes the connection at the request
+// whose event is `closeAt` ("read 30", "version"), before its reply or right after it.
 class ClosingServer {
 public:
-    explicit ClosingServer(unsigned closeAt) : mListener(4), mCloseAt(closeAt) {
+    ClosingServer(std::string closeAt, bool replyFirst)
+        : mListener(4), mCloseAt(std::move(closeAt)), mReplyFirst(replyFirst) {
         mThread = std::thread([this] { Serve(); });
     }
     ~ClosingServer() {
@@ -311,23 +312,25 @@ private:
         const int fd = ::accept(mListener.Fd(), nullptr, nullptr);
         emulator::UnitEmulator unit(UnitImage(3), {});
         std::uint8_t byte = 0;
-        const std::string closing = "read " + std::to_string(mCloseAt);
         while (!mStop && ::recv(fd, &byte, 1, 0) == 1) {
             std::vector<emulator::ReplyPiece> reply;
             unit.Receive(byte, reply);
             bool close = false;
             for (const auto& event : unit.TakeEvents())
-                close = close || event == closing;
-            if (close)
+                close = close || event == mCloseAt;
+            if (close && !mReplyFirst)
                 break;
             for (const auto& piece : reply)
                 ::send(fd, piece.bytes.data(), piece.bytes.size(), MSG_NOSIGNAL);
+            if (close)
+                break;
         }
         ::close(fd);
     }
 
     Listener mListener;
-    unsigned mCloseAt;
+    std::string mCloseAt;
+    bool mReplyFirst;
     std::atomic<bool> mStop{false};
     std::thread mThread;
 };
@@ -337,7 +340,7 @@ TEST(NetworkLink, ConnectionClosedInTheMiddleOfAGetLeavesTheTarget) {
     const std::string target = dir.File("keep.qsf");
     const std::string before = FileBytes(UnitImage(4), 5);
     WriteFileBytes(target, before);
-    ClosingServer server(30);
+    ClosingServer server("read 30", false);
     const std::string url = "tcp://127.0.0.1:" + std::to_string(server.Port());
     const auto get = test::RunTool({"get", target, "--device", url, "--progress"});
     EXPECT_EQ(get.status, kExitFailed);
@@ -350,6 +353,15 @@ TEST(NetworkLink, ConnectionClosedInTheMiddleOfAGetLeavesTheTarget) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST(NetworkLink, ConnectionClosedRightAfterTheVersionReplyIsNoFailure) {
+    ClosingServer server("version", true);
+    const auto version =
+        test::RunTool({"version", "--device", "tcp://127.0.0.1:" + std::to_string(server.Port())});
+    EXPECT_EQ(version.status, kExitOk) << version.err;
+    EXPECT_EQ(version.out.rfind("ROM version 6.1.03\n", 0), 0u) << version.out;
+    EXPECT_EQ(version.err, "");
 }
 
 TEST(NetworkLink, MalformedAddressesAreUsageErrors) {

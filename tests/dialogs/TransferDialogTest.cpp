@@ -20,6 +20,7 @@
 #include <arpa/inet.h>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -105,6 +106,7 @@ private slots:
     void PortThatDoesNotOpen();
     void NetworkPortConnectsWhileTheWindowRuns();
     void NetworkPortThatRefusesSaysWhy();
+    void ConnectionClosedByTheServerEndsTheTransfer();
 
 private:
     // Runs one transfer on the unit's port; the dialog stays for inspection.
@@ -435,6 +437,38 @@ void TransferDialogTest::NetworkPortThatRefusesSaysWhy() {
              "Port: " + url + "\nReason: Can't connect to 127.0.0.1 port " + std::to_string(port) +
                  ": Connection refused");
     QVERIFY(!QFile::exists(target));
+}
+
+void TransferDialogTest::ConnectionClosedByTheServerEndsTheTransfer() {
+    // The server takes the connection and closes it: the fetch ends at once with the
+    // reason, not after the unit's time-outs, and the target stays as it was.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(::listen(listener, 1) == 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    std::thread server([listener] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const QString target = mEnv->Path("keep.qsf");
+    QVERIFY(WriteSettings(target.toStdString(), Patterned(0x0321, 5)));
+    const auto before = ReadBytes(target.toStdString());
+    const std::string url = "tcp://127.0.0.1:" + std::to_string(port);
+    mDialog = std::make_unique<CTransferDialog>(mDocument);
+    mDialog->Setup(TransferMode::GetSettings, PortName{0, url}, 9600, false, target.toStdString());
+    QCOMPARE(mDialog->RunModal(), int(QDialog::Rejected));
+    server.join();
+    ::close(listener);
+    QCOMPARE(mPrompt->Texts(), QStringList{link_text::kConnectionLost});
+    QCOMPARE(mPrompt->messages[0].detail, "Port: " + url + "\nReason: Connection to 127.0.0.1 port " +
+                                              std::to_string(port) + " lost: closed by the server");
+    QCOMPARE(ReadBytes(target.toStdString()), before);
 }
 
 QTEST_MAIN(TransferDialogTest)

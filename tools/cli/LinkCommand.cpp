@@ -197,7 +197,10 @@ TransferResult CliLinkHost::Run(DeviceLink& link) {
         bool bytes = false;
         {
             std::unique_lock<std::mutex> lock(mLock);
-            mWake.wait_until(lock, *mDeadline, [this] { return mBytesWaiting || mStatusChanged; });
+            mWake.wait_until(lock, *mDeadline, [this] {
+                return mBytesWaiting || mStatusChanged ||
+                       (mPort && mPort->CurrentStatus() == LinkTransport::Status::Lost);
+            });
             bytes = mBytesWaiting;
             mBytesWaiting = false;
             mStatusChanged = false;
@@ -205,8 +208,11 @@ TransferResult CliLinkHost::Run(DeviceLink& link) {
         if (bytes)
             link.OnBytesArrived();
         if (!mResult && mPort && mPort->CurrentStatus() == LinkTransport::Status::Lost) {
-            // What came before the end has been read; the rest never comes.
+            // What came before the end has been read; the rest never comes. An exchange
+            // that is over (the version shown) is not hurt by the end.
             link.OnBytesArrived();
+            if (mVersionShown)
+                continue;
             if (!mResult) {
                 FinishStatusLine();
                 Prompt().ShowMessage({kAppName, link_text::kConnectionLost, MsgIcon::Warning,
@@ -256,7 +262,11 @@ LinkPort* CliLinkHost::OpenLinkPort() {
             mStatusOpen = false;
         }
     }
-    return mPort->CurrentStatus() == LinkTransport::Status::Open ? mPort.get() : nullptr;
+    // A line lost already opened: the transfer begins, and the loss ends it with its reason.
+    const LinkTransport::Status status = mPort->CurrentStatus();
+    return status == LinkTransport::Status::Open || status == LinkTransport::Status::Lost
+               ? mPort.get()
+               : nullptr;
 }
 
 std::string CliLinkHost::PortOpenFailure() {
