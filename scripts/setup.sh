@@ -11,7 +11,7 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
         qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools \
         libqt6help6 libqt6sql6-sqlite libgl-dev qt6-svg-dev \
         xvfb xauth xdotool openbox wmctrl x11-utils cups printer-driver-cups-pdf poppler-utils \
-        dpkg-dev lintian desktop-file-utils appstream man-db bash-completion >/dev/null
+        dpkg-dev lintian desktop-file-utils appstream man-db bash-completion ser2net >/dev/null
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build

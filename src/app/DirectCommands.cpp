@@ -9,8 +9,7 @@
 #include "dialogs/TransferDialog.h"
 #include "link/LinkFrames.h"
 #include "link/LinkTexts.h"
-#include "link/SerialDevices.h"
-#include "link/SerialPort.h"
+#include "link/LinkTransport.h"
 #include "model/UserPrompt.h"
 
 #include <QEventLoop>
@@ -24,6 +23,23 @@ constexpr int kRebootWaitMs = 2000;
 // Said in the status bar when a transfer that shows no result of its own ended with OK.
 constexpr const char* kSettingsSentStatus = "Settings sent to OVRIN";
 constexpr const char* kTimeSetStatus = "OVRIN time set";
+constexpr int kOpeningPollMs = 20;
+
+// Waits until a network connection has opened or failed (within its own bound), with the
+// window's events running all the while.
+void WaitWhileOpening(LinkTransport& port) {
+    if (port.CurrentStatus() != LinkTransport::Status::Opening)
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(kOpeningPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (port.CurrentStatus() != LinkTransport::Status::Opening)
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+}
 
 } // namespace
 
@@ -46,13 +62,17 @@ bool CMainSheet::RunTransferDialog(TransferMode mode, const std::string& path) {
 
 bool CMainSheet::OpenMainPort() {
     DropMainPort();
-    auto port = std::make_unique<SerialPort>();
     // Nothing the unit sends on this port is read.
     const unsigned baud = static_cast<unsigned>(LinkBaud() < 0 ? 0 : LinkBaud());
-    if (port->OpenPort(LinkPortName(), baud, [](std::size_t) {}) != 0) {
+    auto port = OpenLinkTransport(LinkPortName(), baud, {});
+    if (port->CurrentStatus() == LinkTransport::Status::Opening) {
+        SetStatusText(QString::fromStdString(ConnectingText(LinkPortName())));
+        WaitWhileOpening(*port);
+        SetStatusReady();
+    }
+    if (port->CurrentStatus() != LinkTransport::Status::Open) {
         Prompt().ShowMessage({kAppName, link_text::kCantOpenPort, MsgIcon::Warning,
-                              MsgButtons::Ok,
-                              DescribePortOpenFailure(LinkPortName(), baud, port->OpenError())});
+                              MsgButtons::Ok, port->FailureDetail()});
         return false;
     }
     mMainPort = std::move(port);

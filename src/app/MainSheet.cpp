@@ -3,7 +3,7 @@
 #include "app/StoredSettings.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/HelpWindow.h"
-#include "link/SerialPort.h"
+#include "link/LinkTransport.h"
 #include "model/ProgramPaths.h"
 #include "model/RecordStore.h"
 #include "model/UserPrompt.h"

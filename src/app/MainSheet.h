@@ -35,7 +35,7 @@ namespace quentaro {
 class CPageStack;
 class CSettingsPage;
 struct Finding;
-class SerialPort;
+class LinkTransport;
 struct DeviceLinkOptions;
 enum class TransferMode;
 
@@ -163,7 +163,7 @@ public:
     bool EnsureMainPort();
     bool PrepareReboot();
     void DropMainPort();
-    SerialPort* MainPort() const { return mMainPort.get(); }
+    LinkTransport* MainPort() const { return mMainPort.get(); }
 
     // Show/Print.
     void OnShowPrint();
@@ -281,7 +281,7 @@ private:
     SettingsImage mSessionImage{}; // the image when the user agreed to end the session
     int mExitStatus = 0;
     CContextHelp mContextHelp{this};
-    std::unique_ptr<SerialPort> mMainPort;
+    std::unique_ptr<LinkTransport> mMainPort;
 };
 
 } // namespace quentaro

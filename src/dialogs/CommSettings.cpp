@@ -1,5 +1,6 @@
 #include "dialogs/CommSettings.h"
 
+#include "link/NetworkAddress.h"
 #include "link/PortMap.h"
 #include "link/SerialDevices.h"
 #include "model/UserPrompt.h"
@@ -143,8 +144,9 @@ void CCommSettings::FillPortList(int selectPort) {
         const QString device = QString::fromStdString(port.linkTarget.empty() ? port.devicePath
                                                                               : port.linkTarget);
         if (port.present) {
-            const QString name =
-                port.name.empty() ? DeviceOf(port.devicePath) : QString::fromStdString(port.name);
+            const QString name = LooksLikeNetworkAddress(port.linkTarget) ? device
+                                 : port.name.empty() ? DeviceOf(port.devicePath)
+                                                     : QString::fromStdString(port.name);
             numbered.push_back(
                 {QStringLiteral("COM%1").arg(port.number), kNumbered, port.number, device, name});
         } else {
@@ -265,6 +267,8 @@ bool CCommSettings::ReadPort() {
         const std::string typed = mPortList->currentText().trimmed().toStdString();
         if (typed.empty())
             return true;
+        if (LooksLikeNetworkAddress(typed))
+            return ReadNetworkPort(typed);
         const PortName name = ParsePortArgument(typed);
         if (name.path.empty()) {
             std::string digits = typed;
@@ -276,8 +280,9 @@ bool CCommSettings::ReadPort() {
                 std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
             if (!allDigits || name.number < kFirstPortNumber || name.number > kLastPortNumber) {
                 Refuse(mPortList, typed + " names no serial port. Choose one from the list, or "
-                                          "type COM1 to COM31 or a device path such as "
-                                          "/dev/ttyUSB0.");
+                                          "type COM1 to COM31, a device path such as "
+                                          "/dev/ttyUSB0 or a serial device server's "
+                                          "address such as tcp://192.0.2.10:4001.");
                 return false;
             }
             mPort = name.number;
@@ -305,6 +310,34 @@ bool CCommSettings::ReadPort() {
     if (number == 0) {
         const int error = errno;
         Refuse(mPortList, "Can't give " + target + " a port number: " +
+                              (error == ENOSPC ? std::string("all of COM1 to COM31 are taken")
+                                               : std::string(std::strerror(error))));
+        return false;
+    }
+    mPort = number;
+    return true;
+}
+
+// A serial device server's address gets a port number as a device does (its override
+// link names the address); an address that has a number already keeps it.
+bool CCommSettings::ReadNetworkPort(const std::string& typed) {
+    std::string why;
+    const auto address = ParseNetworkAddress(typed, &why);
+    if (!address) {
+        Refuse(mPortList, typed + " is no serial device server's address: " + why + ".");
+        return false;
+    }
+    for (int n = kFirstPortNumber; n <= kLastPortNumber; ++n) {
+        const auto linked = NetworkAddressOfPort({n, {}});
+        if (linked && linked->Text() == address->Text()) {
+            mPort = n;
+            return true;
+        }
+    }
+    const int number = AssignPortNumber(address->Text());
+    if (number == 0) {
+        const int error = errno;
+        Refuse(mPortList, "Can't give " + address->Text() + " a port number: " +
                               (error == ENOSPC ? std::string("all of COM1 to COM31 are taken")
                                                : std::string(std::strerror(error))));
         return false;

@@ -7,12 +7,15 @@
 // COMn to its stable by-id name), and that number is the port. A number whose device is
 // gone is listed as missing and can be removed; the stored port is always listed, missing
 // or not. Typed text is taken as COMn, a number or a device path (which gets a number as
-// an adapter does); text that names no port is refused with a message, never ignored.
+// an adapter does) or a serial device server's address, tcp://HOST:PORT or
+// rfc2217://HOST:PORT (which gets a number the same way, its override link naming the
+// address); text that names no port is refused with a message, never ignored.
 // The speed list offers 1200 to 9600 baud; a stored speed it does not offer is reported.
 #pragma once
 
 #include <QDialog>
 #include <cstdint>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -56,6 +59,7 @@ private:
     void ShowDevice();
     void OnRemove();
     bool ReadPort();
+    bool ReadNetworkPort(const std::string& typed);
     bool ReadSpeed();
 
     QComboBox* mPortList = nullptr;

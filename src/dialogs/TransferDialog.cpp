@@ -1,8 +1,7 @@
 #include "dialogs/TransferDialog.h"
 
 #include "link/LinkTexts.h"
-#include "link/SerialDevices.h"
-#include "link/SerialPort.h"
+#include "link/LinkTransport.h"
 #include "model/UserPrompt.h"
 #include "pages/ControlIds.h"
 
@@ -131,8 +130,8 @@ CTransferDialog::CTransferDialog(SettingsDocument& document, QWidget* parent)
 
 CTransferDialog::~CTransferDialog() {
     mLinkTimer.stop();
-    // The serial thread calls into this object until its port is gone.
-    mSerialPort.reset();
+    // The line's thread calls into this object until the line is gone.
+    mTransport.reset();
     mLink.reset();
 }
 
@@ -173,33 +172,86 @@ void CTransferDialog::OnInitDialog() {
         return;
     mStarted = true;
     mProgress->hide();
+    const std::string connecting = ConnectingText(mPort);
+    if (!connecting.empty()) {
+        // A network connection: the transfer begins when it is open (OnTransportStatus).
+        setWindowTitle(QString::fromLatin1(TransferWindowTitle(mMode)));
+        mTitleLine->setText(QString::fromLatin1(TransferWindowTitle(mMode)));
+        mPathEdit->setPlainText(QString::fromStdString(mPath));
+        SetStatusText(connecting);
+        if (CreateTransport()->CurrentStatus() == LinkTransport::Status::Opening)
+            return;
+    }
+    mBegun = true;
     // Opens the port and the mode's file, shows the titles and sends the first request;
     // every failure has been shown and has ended the transfer.
     mLink->BeginTransfer(mMode, mPath);
     EndStrandedTransfer();
 }
 
-LinkPort* CTransferDialog::OpenLinkPort() {
-    if (mSerialPort)
-        return mSerialPort.get();
-    auto port = std::make_unique<SerialPort>();
-    // Runs on the serial thread. One queued call at a time is enough: the handler reads
-    // every byte waiting. The port is gone before this object, so `this` stays valid here.
-    const auto notify = [this](std::size_t) {
+LinkTransport* CTransferDialog::CreateTransport() {
+    LinkTransport::Events events;
+    // Both run on the line's thread. One queued call at a time is enough: the handler
+    // reads every byte waiting. The line is gone before this object, so `this` stays
+    // valid here.
+    events.bytesArrived = [this](std::size_t) {
         if (!mNotifyPending.exchange(true))
             QMetaObject::invokeMethod(this, &CTransferDialog::OnBytesArrived, Qt::QueuedConnection);
     };
-    if (port->OpenPort(mPort, static_cast<unsigned>(mBaud < 0 ? 0 : mBaud), notify) != 0) {
-        mOpenError = port->OpenError();
-        return nullptr;
-    }
-    mSerialPort = std::move(port);
-    return mSerialPort.get();
+    events.statusChanged = [this] {
+        QMetaObject::invokeMethod(this, &CTransferDialog::OnTransportStatus, Qt::QueuedConnection);
+    };
+    mTransport = OpenLinkTransport(mPort, static_cast<unsigned>(mBaud < 0 ? 0 : mBaud),
+                                   std::move(events));
+    return mTransport.get();
+}
+
+LinkPort* CTransferDialog::OpenLinkPort() {
+    if (!mTransport)
+        CreateTransport();
+    // A line lost already opened: the transfer begins, and the loss ends it with its reason.
+    const LinkTransport::Status status = mTransport->CurrentStatus();
+    return status == LinkTransport::Status::Open || status == LinkTransport::Status::Lost
+               ? mTransport.get()
+               : nullptr;
 }
 
 std::string CTransferDialog::PortOpenFailure() {
-    return DescribePortOpenFailure(mPort, static_cast<unsigned>(mBaud < 0 ? 0 : mBaud),
-                                   mOpenError);
+    return mTransport ? mTransport->FailureDetail() : std::string();
+}
+
+void CTransferDialog::OnTransportStatus() {
+    if (!mTransport || !mLink || mResult || mLink->Ended())
+        return;
+    const LinkTransport::Status status = mTransport->CurrentStatus();
+    if (status == LinkTransport::Status::Opening)
+        return;
+    if (!mBegun) {
+        // Open (or opened and lost since): the transfer begins; Failed: it shows why and
+        // ends.
+        mBegun = true;
+        SetStatusText({});
+        mLink->BeginTransfer(mMode, mPath);
+        EndStrandedTransfer();
+        if (!mLink || mLink->Ended() || mResult)
+            return;
+    }
+    // An exchange that is over (the version shown, waiting for Ok) is not hurt by the end.
+    if (mTransport->CurrentStatus() != LinkTransport::Status::Lost || mShowingMessage ||
+        mVersionShown)
+        return;
+    // What arrived before the end is taken first; it may finish the transfer.
+    mNotifyPending.store(false);
+    mLink->OnBytesArrived();
+    if (mLink->Ended() || mResult)
+        return;
+    mLinkTimer.stop();
+    mShowingMessage = true;
+    Prompt().ShowMessage({windowTitle().toStdString(), link_text::kConnectionLost,
+                          MsgIcon::Warning, MsgButtons::Ok, mTransport->FailureDetail()});
+    mShowingMessage = false;
+    if (mLink && !mLink->Ended())
+        mLink->EndTransfer(TransferResult::Cancel);
 }
 
 void CTransferDialog::ShowTransferStart(const TransferStart& start) {
@@ -235,6 +287,8 @@ void CTransferDialog::ShowLinkMessage(const std::string& caption, const std::str
         mLinkTimer.start(gLinkTimerInterval);
     if (mNotifyPending.load() && mLink && !mLink->Ended())
         QMetaObject::invokeMethod(this, &CTransferDialog::OnBytesArrived, Qt::QueuedConnection);
+    if (mTransport && mTransport->CurrentStatus() == LinkTransport::Status::Lost)
+        QMetaObject::invokeMethod(this, &CTransferDialog::OnTransportStatus, Qt::QueuedConnection);
 }
 
 void CTransferDialog::StartLinkTimer() {
@@ -295,7 +349,7 @@ void CTransferDialog::OnBytesArrived() {
     if (mShowingMessage)
         return; // taken up again when the box is gone
     mNotifyPending.store(false);
-    if (!mLink || !mSerialPort || mLink->Ended())
+    if (!mLink || !mTransport || mLink->Ended())
         return;
     mLink->OnBytesArrived();
     EndStrandedTransfer();

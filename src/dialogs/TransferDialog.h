@@ -4,8 +4,10 @@
 // file involved, a title line, a status line and the progress of the blocks, and ends with
 // OK or Cancel.
 //
-// The serial thread's notification reaches the dialog as a queued call; timer 1 is a
-// QTimer. Cancel (the button, Esc or the window's close button) ends the transfer at any
+// The line's notifications reach the dialog as queued calls; timer 1 is a QTimer. A port
+// that names a network address connects first, on the line's own thread, while the dialog
+// says so and Cancel works; the transfer starts once it is connected. A connection lost in
+// the middle ends the transfer as failed. Cancel (the button, Esc or the window's close button) ends the transfer at any
 // moment; the link closes its file, and the port closes with the dialog.
 #pragma once
 
@@ -26,7 +28,7 @@ class QPushButton;
 
 namespace quentaro {
 
-class SerialPort;
+class LinkTransport;
 
 // Control ids of the transfer dialog.
 namespace transfer_id {
@@ -101,6 +103,8 @@ private:
     void OnOk();
     void OnBytesArrived();
     void OnLinkTimer();
+    void OnTransportStatus();
+    LinkTransport* CreateTransport();
     // Where nobody can press Cancel, a transfer left waiting for it is ended.
     void EndStrandedTransfer();
 
@@ -117,13 +121,13 @@ private:
     TransferMode mMode = TransferMode::None;
     PortName mPort;
     int mBaud = 0;
-    int mOpenError = 0;
     bool mSilent = false;
     std::string mPath;
     DeviceLinkOptions mOptions;
     std::string mLastStatus;
 
-    std::unique_ptr<SerialPort> mSerialPort;
+    std::unique_ptr<LinkTransport> mTransport;
+    bool mBegun = false; // the link's transfer has begun
     std::unique_ptr<DeviceLink> mLink;
     QTimer mLinkTimer;
     std::atomic<bool> mNotifyPending{false};

@@ -12,6 +12,8 @@ inline constexpr const char* kCaptionOpenPut = "OVRIN Settings - Put Settings";
 
 // Messages.
 inline constexpr const char* kCantOpenPort = "Can't open serial port";
+// A network connection to the unit's serial device server that ended in the middle.
+inline constexpr const char* kConnectionLost = "The connection to the unit was lost";
 inline constexpr const char* kNoResponse = "OVRIN did not respond";
 inline constexpr const char* kNoVersionResponse =
     "OVRIN did not respond, or version is less than 5.125";

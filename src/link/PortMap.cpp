@@ -1,5 +1,7 @@
 #include "link/PortMap.h"
 
+#include "link/NetworkAddress.h"
+
 #include "model/Text.h"
 
 #include <cctype>
@@ -157,8 +159,13 @@ bool DeviceExists(const std::string& path) {
 bool PortDeviceExists(int port) {
     if (port < kFirstPortNumber || port > kLastPortNumber)
         return false;
-    if (PortLinked(port))
+    if (PortLinked(port)) {
+        // A serial device server's address counts as present: whether it answers shows
+        // when it is used.
+        if (const std::string target = PortLinkTarget(port); LooksLikeNetworkAddress(target))
+            return ParseNetworkAddress(target).has_value();
         return DeviceExists(PortLinkPath(port));
+    }
     return BuiltInPortPresent(port - 1);
 }
 

@@ -55,7 +55,8 @@ std::string PortDevicePath(int port);
 // True when the device of port n is present: its path (after symbolic links) is a
 // character device, and where sysfs knows the device, a tty with hardware behind it
 // (/dev/null does not count, nor a /dev/ttyS node of a serial chip that is not there).
-// Pseudo-terminals count. Used to list the ports a user can choose.
+// Pseudo-terminals count, and so does a well-formed network address as the target of the
+// override entry (NetworkAddress.h). Used to list the ports a user can choose.
 bool PortDeviceExists(int port);
 bool DeviceExists(const std::string& path);
 // True when the built-in port /dev/ttyS<index> (under DeviceRoot()) is a character device

@@ -8,6 +8,7 @@
 #include "link/LinkFrames.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "ProgramRuns.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,109 +37,12 @@ using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
 
-const std::string kBin = QUENTARO_BIN_DIR;
-
 SettingsImage Patterned(std::uint16_t settingsVersion, std::uint8_t salt) {
     SettingsImage image = MakeMinimalImage(settingsVersion);
     for (std::size_t i = 293; i < kStoreOffset; ++i)
         image[i] = static_cast<std::uint8_t>(i * 11 + salt);
     return image;
 }
-
-std::vector<char*> Argv(std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs quentaro-cli to its end with its output streams in files.
-ProgramRun RunCliProgram(const TempDir& dir, std::vector<std::string> args) {
-    args.insert(args.begin(), kBin + "/quentaro-cli");
-    const std::string outPath = dir.File("cli.out");
-    const std::string errPath = dir.File("cli.err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    auto argv = Argv(args);
-    ProgramRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadFileBytes(outPath);
-    run.err = ReadFileBytes(errPath);
-    return run;
-}
-
-// quentaro-emulator on a pseudo-terminal; stopped with SIGTERM, after which Output()
-// holds everything it printed.
-class Emulator {
-public:
-    explicit Emulator(std::vector<std::string> args) {
-        args.insert(args.begin(), kBin + "/quentaro-emulator");
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        auto argv = Argv(args);
-        if (posix_spawn(&mPid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            mPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        mOut = ::fdopen(pipeFds[0], "r");
-        char line[512] = {};
-        if (mOut != nullptr && std::fgets(line, sizeof line, mOut) != nullptr) {
-            mDevice = line;
-            if (!mDevice.empty() && mDevice.back() == '\n')
-                mDevice.pop_back();
-        }
-    }
-    ~Emulator() { Stop(); }
-
-    const std::string& Device() const { return mDevice; }
-
-    // Ends the emulator (it saves its image when asked to) and returns its exit status.
-    int Stop() {
-        if (mPid > 0) {
-            ::kill(mPid, SIGTERM);
-            int status = 0;
-            ::waitpid(mPid, &status, 0);
-            mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            mPid = -1;
-            char buffer[4096];
-            std::size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, mOut)) > 0)
-                mOutput.append(buffer, n);
-            std::fclose(mOut);
-        }
-        return mStatus;
-    }
-    const std::string& Output() const { return mOutput; }
-
-private:
-    pid_t mPid = -1;
-    std::FILE* mOut = nullptr;
-    std::string mDevice;
-    std::string mOutput;
-    int mStatus = -1;
-};
 
 TEST(CliTransfer, GetThenPutThroughTheEmulator) {
     TempDir dir;
@@ -150,19 +54,21 @@ TEST(CliTransfer, GetThenPutThroughTheEmulator) {
                    "--split", "40"});
     ASSERT_FALSE(unit.Device().empty());
 
-    const ProgramRun get =
-        RunCliProgram(dir, {"get", dir.File("got.qsf"), "--device", unit.Device()});
+    const ProgramRun get = RunCliProgram(
+        dir, {"get", dir.File("got.qsf"), "--device", unit.Device(), "--progress"});
     EXPECT_EQ(get.status, kExitOk) << get.err;
     EXPECT_EQ(ReadFileBytes(dir.File("got.qsf")), FileBytes(unitImage, 5));
-    EXPECT_NE(get.err.find("63 of 64\n"), std::string::npos) << get.err;
+    EXPECT_NE(get.err.find("1 of 64\n"), std::string::npos) << get.err;
+    EXPECT_TRUE(get.err.ends_with("63 of 64\n64 of 64\n")) << get.err;
     EXPECT_EQ(get.out, "");
     const ProgramRun check = RunCliProgram(dir, {"check", dir.File("got.qsf")});
     EXPECT_EQ(check.out, "(6.1) 801\n");
 
-    const ProgramRun put = RunCliProgram(
-        dir, {"put", dir.File("send.qsf"), "--device", unit.Device(), "--baud", "115200"});
+    const ProgramRun put = RunCliProgram(dir, {"put", dir.File("send.qsf"), "--device",
+                                               unit.Device(), "--baud", "115200", "--progress"});
     EXPECT_EQ(put.status, kExitOk) << put.err;
     EXPECT_NE(put.err.find("Checking version (63 of 64)\n"), std::string::npos) << put.err;
+    EXPECT_TRUE(put.err.ends_with("63 of 64\n64 of 64\n")) << put.err;
     EXPECT_EQ(unit.Stop(), 0);
     EXPECT_EQ(ReadFileBytes(dir.File("saved.qsf")), FileBytes(fileImage, 5));
 }
@@ -283,7 +189,8 @@ TEST(CliTransfer, PutToASilentUnitGivesUpAfterThreeTimeouts) {
     ShortTimer timer(150);
     WriteFileBytes(dir.File("send.qsf"), FileBytes(Patterned(0x0321, 4), 5));
     Emulator unit({"--fault", "silent"});
-    const auto put = test::RunTool({"put", dir.File("send.qsf"), "--device", unit.Device()});
+    const auto put =
+        test::RunTool({"put", dir.File("send.qsf"), "--device", unit.Device(), "--progress"});
     EXPECT_EQ(put.status, kExitFailed);
     EXPECT_EQ(put.err, "Timeout 0 on block 0\nTimeout 0 on block 0\nTimeout 0 on block 0\n"
                        "Put Settings: OVRIN did not respond\n");

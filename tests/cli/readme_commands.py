@@ -18,7 +18,8 @@ What a line finds:
 - /tmp/ stands for the scratch directory, and every /dev/tty* or /dev/pts/* device for the
   emulator's pseudo-terminal; `--port 1` / COM1 reach the emulator through a port link;
 - the lines run in the README's order, so what one writes the next can read.
-A line passes when it exits 0 (a `diff` may also exit 1: different is an answer).
+A line passes when it exits 0 (a `diff` or `lint` may also exit 1: different files and
+findings are answers).
 """
 import os
 import re
@@ -137,7 +138,8 @@ def main():
                     shutil.copyfile(default, path)
             result = subprocess.run(["bash", "-c", command], cwd=scratch, env=env,
                                     capture_output=True, text=True, timeout=120)
-            allowed = {0, 1} if re.search(r"quentaro-cli\s+diff\b", command) else {0}
+            # diff and lint answer with 1: the files differ, there are findings.
+            allowed = {0, 1} if re.search(r"quentaro-cli\s+(diff|lint)\b", command) else {0}
             ran += 1
             if result.returncode in allowed:
                 print(f"ok: README:{number}: {shown}")

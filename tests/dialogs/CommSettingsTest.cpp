@@ -9,6 +9,7 @@
 #include "app/MainSheet.h"
 #include "app/SettingsCommandLine.h"
 #include "app/StoredSettings.h"
+#include "link/PortMap.h"
 #include "pages/ControlIds.h"
 
 #include <QAccessible>
@@ -276,12 +277,21 @@ void CommSettingsTest::TypedTextIsTakenOrRefused_data() {
     QTest::newRow("port out of range")
         << "COM99"
         << "" << false << 3 << 1200
-        << "COM99 names no serial port. Choose one from the list, or type COM1 to COM31 or a "
-           "device path such as /dev/ttyUSB0.";
+        << "COM99 names no serial port. Choose one from the list, or type COM1 to COM31, a "
+           "device path such as /dev/ttyUSB0 or a serial device server's address such as "
+           "tcp://192.0.2.10:4001.";
     QTest::newRow("words") << "abc"
                            << "" << false << 3 << 1200
                            << "abc names no serial port. Choose one from the list, or type COM1 "
-                              "to COM31 or a device path such as /dev/ttyUSB0.";
+                              "to COM31, a device path such as /dev/ttyUSB0 or a serial device "
+                              "server's address such as tcp://192.0.2.10:4001.";
+    QTest::newRow("a server's address gets the lowest free number")
+        << "rfc2217://192.0.2.10:4002"
+        << "" << true << 1 << 1200 << "";
+    QTest::newRow("a malformed server address")
+        << "tcp://192.0.2.10"
+        << "" << false << 3 << 1200
+        << "tcp://192.0.2.10 is no serial device server's address: the address wants HOST:PORT.";
     QTest::newRow("speed not offered") << ""
                                        << "115200" << false << 3 << 1200
                                        << "Port Speed must be one of 1200, 2400, 4800 and 9600.";
@@ -321,6 +331,11 @@ void CommSettingsTest::TypedTextIsTakenOrRefused() {
     QCOMPARE(mPrompt->Texts(), message.isEmpty() ? QStringList() : QStringList{message});
     if (portText == pty)
         QCOMPARE(QFileInfo(mEnv->Path("config/Halvex/QuentaroS/ports/COM1")).symLinkTarget(), pty);
+    if (portText.startsWith(QStringLiteral("rfc2217://")) && accepted) {
+        // The link holds the address as typed, and the port lists as present.
+        QCOMPARE(QString::fromStdString(PortLinkTarget(1)), portText);
+        QVERIFY(PortDeviceExists(1));
+    }
 }
 
 void CommSettingsTest::MissingNumberCanBeRemoved() {

@@ -5,6 +5,7 @@
 
 #include "GuiTestSupport.h"
 #include "link/LinkTexts.h"
+#include "link/LinkTransport.h"
 #include "model/ImageBuilder.h"
 #include "pages/ControlIds.h"
 
@@ -16,7 +17,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <filesystem>
 #include <functional>
+#include <thread>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace quentaro;
 using namespace quentaro::test;
@@ -48,6 +55,35 @@ int OpenDescriptorsOf(const QString& path) {
     return count;
 }
 
+// A listening socket on 127.0.0.1 with a backlog of 0 that one connection already fills:
+// a connect to it gets no answer at all.
+class HangingServer {
+public:
+    HangingServer() {
+        mListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(mListener, 0);
+        socklen_t length = sizeof address;
+        ::getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length);
+        mPort = ntohs(address.sin_port);
+        mFiller = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::connect(mFiller, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    ~HangingServer() {
+        ::close(mFiller);
+        ::close(mListener);
+    }
+    int Port() const { return mPort; }
+
+private:
+    int mListener = -1;
+    int mFiller = -1;
+    int mPort = 0;
+};
+
 } // namespace
 
 class TransferDialogTest : public QObject {
@@ -68,6 +104,9 @@ private slots:
     void CancelInTheMiddleClosesTheFile();
     void UnattendedTransferLeftWaitingEnds();
     void PortThatDoesNotOpen();
+    void NetworkPortConnectsWhileTheWindowRuns();
+    void NetworkPortThatRefusesSaysWhy();
+    void ConnectionClosedByTheServerEndsTheTransfer();
 
 private:
     // Runs one transfer on the unit's port; the dialog stays for inspection.
@@ -352,6 +391,84 @@ void TransferDialogTest::PortThatDoesNotOpen() {
     QCOMPARE(mPrompt->Texts(), QStringList{"Can't open serial port"});
     QCOMPARE(mPrompt->messages[0].caption, std::string("quentaro"));
     QVERIFY(!QFile::exists(target));
+}
+
+void TransferDialogTest::NetworkPortConnectsWhileTheWindowRuns() {
+    // The port's override link names a server that never answers the connect: the dialog
+    // says so while its events go on, and Cancel ends it before the connect's bound.
+    HangingServer server;
+    const std::string link =
+        mEnv->Path(QStringLiteral("config/Halvex/QuentaroS/ports/COM%1").arg(kUnitPort)).toStdString();
+    std::filesystem::create_directories(std::filesystem::path(link).parent_path());
+    std::filesystem::create_symlink("tcp://127.0.0.1:" + std::to_string(server.Port()), link);
+    int rounds = 0;
+    QString status;
+    Probe probe([&] {
+        if (!mDialog || !mDialog->isVisible())
+            return false;
+        status = Control<QLabel>(mDialog.get(), transfer_id::kStatus)->text();
+        if (++rounds < 20)
+            return false;
+        QTest::mouseClick(Control<QPushButton>(mDialog.get(), transfer_id::kCancel), Qt::LeftButton);
+        return true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Run(TransferMode::GetVersion), int(QDialog::Rejected));
+    QVERIFY(probe.Done());
+    QCOMPARE(status, QStringLiteral("Connecting to 127.0.0.1 port %1 ...").arg(server.Port()));
+    QVERIFY2(clock.elapsed() < kConnectBoundMs, "Cancel did not end the connect");
+    QVERIFY(mPrompt->messages.empty());
+}
+
+void TransferDialogTest::NetworkPortThatRefusesSaysWhy() {
+    int port = 0;
+    {
+        HangingServer closed; // its port is free again once it is gone
+        port = closed.Port();
+    }
+    const QString target = mEnv->Path("never.qsf");
+    mDialog = std::make_unique<CTransferDialog>(mDocument);
+    const std::string url = "rfc2217://127.0.0.1:" + std::to_string(port);
+    mDialog->Setup(TransferMode::GetSettings, PortName{0, url}, 9600, false, target.toStdString());
+    QCOMPARE(mDialog->RunModal(), int(QDialog::Rejected));
+    QCOMPARE(mPrompt->Texts(), QStringList{"Can't open serial port"});
+    QCOMPARE(mPrompt->messages[0].detail,
+             "Port: " + url + "\nReason: Can't connect to 127.0.0.1 port " + std::to_string(port) +
+                 ": Connection refused");
+    QVERIFY(!QFile::exists(target));
+}
+
+void TransferDialogTest::ConnectionClosedByTheServerEndsTheTransfer() {
+    // The server takes the connection and closes it: the fetch ends at once with the
+    // reason, not after the unit's time-outs, and the target stays as it was.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(::listen(listener, 1) == 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    std::thread server([listener] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const QString target = mEnv->Path("keep.qsf");
+    QVERIFY(WriteSettings(target.toStdString(), Patterned(0x0321, 5)));
+    const auto before = ReadBytes(target.toStdString());
+    const std::string url = "tcp://127.0.0.1:" + std::to_string(port);
+    mDialog = std::make_unique<CTransferDialog>(mDocument);
+    mDialog->Setup(TransferMode::GetSettings, PortName{0, url}, 9600, false, target.toStdString());
+    QCOMPARE(mDialog->RunModal(), int(QDialog::Rejected));
+    server.join();
+    ::close(listener);
+    QCOMPARE(mPrompt->Texts(), QStringList{link_text::kConnectionLost});
+    QCOMPARE(mPrompt->messages[0].detail, "Port: " + url + "\nReason: Connection to 127.0.0.1 port " +
+                                              std::to_string(port) + " lost: closed by the server");
+    QCOMPARE(ReadBytes(target.toStdString()), before);
 }
 
 QTEST_MAIN(TransferDialogTest)

@@ -51,7 +51,10 @@ void PrintUsage(std::FILE* to) {
         std::fprintf(to, "  %s\n", command.synopsis);
     std::fputs("\nLINK: --port N (1-31, COMn or a device path) or --device PATH, and --baud B;\n"
                "      when not given, the editor's Direct Settings (port 1 at 9600 baud\n"
-               "      when none are stored)\n"
+               "      when none are stored). PATH may be a serial device server's address:\n"
+               "      tcp://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (the server's line\n"
+               "      set to --baud, 8N1, no flow control). --progress shows the status\n"
+               "      lines when standard error is no terminal\n"
                "\n"
                "  --help     show this text\n"
                "  --version  show the program's version\n",

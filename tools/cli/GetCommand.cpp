@@ -9,7 +9,7 @@ int GetCommand(CliContext& context) {
     if (!ParseLinkOptions(context.args, settings, context.err))
         return kExitUsage;
     if (context.args.size() != 1 || context.args[0].empty()) {
-        std::fputs("usage: quentaro-cli get FILE [--port N | --device PATH] [--baud B]\n",
+        std::fputs("usage: quentaro-cli get FILE [--port N | --device PATH] [--baud B] [--progress]\n",
                    context.err);
         return kExitUsage;
     }

@@ -1,10 +1,13 @@
 #include "LinkCommand.h"
 
 #include "link/LinkArguments.h"
-#include "link/SerialDevices.h"
-#include "link/SerialPort.h"
 #include "link/LinkFrames.h"
+#include "link/LinkTexts.h"
+#include "link/LinkTransport.h"
+#include "link/NetworkAddress.h"
+#include "link/SerialPort.h"
 #include "link/StoredLinkSettings.h"
+#include "model/Text.h"
 #include "model/UserPrompt.h"
 
 #include <algorithm>
@@ -36,6 +39,10 @@ bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, st
             rest.insert(rest.end(), args.begin() + static_cast<long>(i) + 1, args.end());
             break;
         }
+        if (arg == "--progress") {
+            settings.progress = true;
+            continue;
+        }
         if (arg != "--port" && arg != "--device" && arg != "--baud") {
             if (arg.size() > 1 && arg[0] == '-' && !keepOtherOptions) {
                 std::fprintf(err, "quentaro-cli: unknown option %s\n", arg.c_str());
@@ -49,7 +56,14 @@ bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, st
             return false;
         }
         const std::string& value = args[++i];
-        if (arg == "--port") {
+        if ((arg == "--port" || arg == "--device") && LooksLikeNetworkAddress(value)) {
+            std::string why;
+            if (!ParseNetworkAddress(value, &why)) {
+                std::fprintf(err, "quentaro-cli: %s: %s\n", value.c_str(), why.c_str());
+                return false;
+            }
+            settings.port = PortName{0, value};
+        } else if (arg == "--port") {
             if (!ReadPortText(value, settings.port)) {
                 std::fprintf(err, "quentaro-cli: %s\n", BadPortText(value).c_str());
                 return false;
@@ -126,7 +140,8 @@ int FetchUnitSettings(CliContext& context, const LinkSettings& settings,
 }
 
 CliLinkHost::CliLinkHost(const LinkSettings& settings, std::FILE* out, std::FILE* err)
-    : mSettings(settings), mOut(out), mErr(err), mTerminal(::isatty(::fileno(err)) == 1) {}
+    : mSettings(settings), mOut(out), mErr(err), mTerminal(::isatty(::fileno(err)) == 1),
+      mShowStatus(mTerminal || settings.progress) {}
 
 CliLinkHost::~CliLinkHost() {
     // The serial thread calls back into this object until the port is gone.
@@ -141,19 +156,40 @@ TransferResult CliLinkHost::Run(DeviceLink& link) {
             break;
         }
         if (!mDeadline) {
-            // The transfer waits for a button nobody can press.
+            // The transfer waits for a button nobody can press: the status line that
+            // stopped it is its error.
+            if (!mShowStatus && !mLastStatus.empty())
+                std::fprintf(mErr, "%s\n", mLastStatus.c_str());
             link.EndTransfer(TransferResult::Cancel);
             break;
         }
         bool bytes = false;
         {
             std::unique_lock<std::mutex> lock(mLock);
-            mWake.wait_until(lock, *mDeadline, [this] { return mBytesWaiting; });
+            mWake.wait_until(lock, *mDeadline, [this] {
+                return mBytesWaiting || mStatusChanged ||
+                       (mPort && mPort->CurrentStatus() == LinkTransport::Status::Lost);
+            });
             bytes = mBytesWaiting;
             mBytesWaiting = false;
+            mStatusChanged = false;
         }
         if (bytes)
             link.OnBytesArrived();
+        if (!mResult && mPort && mPort->CurrentStatus() == LinkTransport::Status::Lost) {
+            // What came before the end has been read; the rest never comes. An exchange
+            // that is over (the version shown) is not hurt by the end.
+            link.OnBytesArrived();
+            if (mVersionShown)
+                continue;
+            if (!mResult) {
+                FinishStatusLine();
+                Prompt().ShowMessage({kAppName, link_text::kConnectionLost, MsgIcon::Warning,
+                                      MsgButtons::Ok, mPort->FailureDetail()});
+                link.EndTransfer(TransferResult::Cancel);
+            }
+            break;
+        }
         if (!mResult && mDeadline && Clock::now() >= *mDeadline) {
             // Timer 1 goes on firing until it is stopped or started again.
             mDeadline = *mDeadline + std::chrono::milliseconds(LinkTimerMs());
@@ -165,22 +201,45 @@ TransferResult CliLinkHost::Run(DeviceLink& link) {
 }
 
 LinkPort* CliLinkHost::OpenLinkPort() {
-    auto port = std::make_unique<SerialPort>();
-    const auto notify = [this](std::size_t) {
+    LinkTransport::Events events;
+    events.bytesArrived = [this](std::size_t) {
         std::lock_guard<std::mutex> lock(mLock);
         mBytesWaiting = true;
         mWake.notify_one();
     };
-    if (port->OpenPort(mSettings.port, mSettings.baud, notify) != 0) {
-        mOpenError = port->OpenError();
-        return nullptr;
+    events.statusChanged = [this] {
+        std::lock_guard<std::mutex> lock(mLock);
+        mStatusChanged = true;
+        mWake.notify_one();
+    };
+    mPort = OpenLinkTransport(mSettings.port, mSettings.baud, std::move(events));
+    if (mPort->CurrentStatus() == LinkTransport::Status::Opening) {
+        if (const std::string connecting = ConnectingText(mSettings.port); !connecting.empty())
+            SetStatusText(connecting);
+        // The transport ends its opening within its bound.
+        std::unique_lock<std::mutex> lock(mLock);
+        mWake.wait(lock, [this] {
+            return mPort->CurrentStatus() != LinkTransport::Status::Opening;
+        });
+        mStatusChanged = false;
+        lock.unlock();
+        mLastStatus.clear();
+        if (mStatusOpen) {
+            // The connecting line goes; the transfer's own lines take its place.
+            std::fputs("\r\033[K", mErr);
+            std::fflush(mErr);
+            mStatusOpen = false;
+        }
     }
-    mPort = std::move(port);
-    return mPort.get();
+    // A line lost already opened: the transfer begins, and the loss ends it with its reason.
+    const LinkTransport::Status status = mPort->CurrentStatus();
+    return status == LinkTransport::Status::Open || status == LinkTransport::Status::Lost
+               ? mPort.get()
+               : nullptr;
 }
 
 std::string CliLinkHost::PortOpenFailure() {
-    return DescribePortOpenFailure(mSettings.port, mSettings.baud, mOpenError);
+    return mPort ? mPort->FailureDetail() : std::string();
 }
 
 void CliLinkHost::ShowTransferStart(const TransferStart& start) {
@@ -192,6 +251,9 @@ void CliLinkHost::SetStatusText(const std::string& text) {
     std::string line = text;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
+    mLastStatus = line;
+    if (!mShowStatus)
+        return;
     if (mTerminal) {
         // One line that changes in place, with the progress behind it.
         if (mProgressRange > 0)
@@ -247,6 +309,11 @@ void CliLinkHost::ShowVersionLines(const std::string& lines) {
 }
 
 void CliLinkHost::EndTransfer(TransferResult result) {
+    // The last block is done too: the progress ends on "64 of 64".
+    if (result == TransferResult::Ok && mProgressRange > 0 && !mResult) {
+        mProgress = mProgressRange;
+        SetStatusText(Format(link_text::kBlockOf, kBlockCount));
+    }
     mResult = result;
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 
 namespace quentaro {
-class SerialPort;
+class LinkTransport;
 }
 
 namespace quentaro::cli {
@@ -23,14 +23,16 @@ namespace quentaro::cli {
 struct LinkSettings {
     PortName port;
     unsigned baud = 0;
+    // --progress: the status lines go to the error stream even when it is no terminal.
+    bool progress = false;
 };
 
 // The port and speed used when the command line names none: those stored by the editor's
 // Direct Settings dialog (port 1 and 9600 baud when nothing is stored).
 LinkSettings DefaultLinkSettings();
 
-// Takes "--port N" (a number, COMn or a device path), "--device PATH" and "--baud B" out
-// of the arguments, leaving the others in order. False after a usage message to err.
+// Takes "--port N" (a number, COMn, a device path or a network address), "--device PATH"
+// (or tcp://HOST:PORT, rfc2217://HOST:PORT), "--baud B" and "--progress" out of the arguments, leaving the others in order. False after a usage message to err.
 // Any other argument that starts with '-' is a usage error, unless `keepOtherOptions`
 // (a command with options of its own: they are left in place for it); after "--" every
 // argument is an operand.
@@ -47,9 +49,13 @@ int FetchUnitSettings(CliContext& context, const LinkSettings& settings,
                       SettingsDocument& document, SettingsImage& image,
                       std::uint8_t& configVersion);
 
-// The command-line host of a transfer: status lines (and, on a terminal, the progress) to
-// the error stream, messages through the prompt, the version lines to the output stream.
-// Timer 1 is a deadline; the serial thread's notification wakes the loop.
+// The command-line host of a transfer: messages through the prompt, the version lines to
+// the output stream. Status lines go to the error stream: on a terminal as one line that
+// changes in place, with the progress behind it; elsewhere (a pipe, a file, cron) only with
+// --progress, one line each. A transfer that stops on a status line (a rejected reply)
+// prints that line as its error either way. Timer 1 is a deadline; the line's
+// notifications wake the loop. A network connection is opened (and waited for, within its
+// bound) before the transfer starts; one lost in the middle ends the transfer as failed.
 class CliLinkHost : public LinkHost {
 public:
     CliLinkHost(const LinkSettings& settings, std::FILE* out, std::FILE* err);
@@ -71,8 +77,8 @@ public:
     void ShowVersionLines(const std::string& lines) override;
     void EndTransfer(TransferResult result) override;
 
-    // The open port, or nullptr.
-    SerialPort* Port() { return mPort.get(); }
+    // The line, or nullptr.
+    LinkTransport* Port() { return mPort.get(); }
     // Ends a status line kept open on a terminal.
     void FinishStatusLine();
 
@@ -83,15 +89,17 @@ private:
     std::FILE* mOut;
     std::FILE* mErr;
     bool mTerminal;
+    bool mShowStatus;
     bool mStatusOpen = false;
+    std::string mLastStatus;
     int mProgress = 0;
     int mProgressRange = 0;
-    std::unique_ptr<SerialPort> mPort;
-    int mOpenError = 0;
+    std::unique_ptr<LinkTransport> mPort;
 
     std::mutex mLock;
     std::condition_variable mWake;
     bool mBytesWaiting = false; // guarded by mLock
+    bool mStatusChanged = false; // guarded by mLock
 
     std::optional<Clock::time_point> mDeadline;
     bool mVersionShown = false;

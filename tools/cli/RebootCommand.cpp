@@ -2,8 +2,7 @@
 #include "LinkCommand.h"
 #include "link/LinkFrames.h"
 #include "link/LinkTexts.h"
-#include "link/SerialDevices.h"
-#include "link/SerialPort.h"
+#include "link/LinkTransport.h"
 #include "model/UserPrompt.h"
 
 #include <chrono>
@@ -20,14 +19,17 @@ int RebootCommand(CliContext& context) {
                    context.err);
         return kExitUsage;
     }
-    SerialPort port;
-    if (port.OpenPort(settings.port, settings.baud, [](std::size_t) {}) != 0) {
-        Prompt().ShowMessage(
-            {kAppName, link_text::kCantOpenPort, MsgIcon::Warning, MsgButtons::Ok,
-             DescribePortOpenFailure(settings.port, settings.baud, port.OpenError())});
+    // Nothing the unit sends is read.
+    auto port = OpenLinkTransport(settings.port, settings.baud, {});
+    // A network connection opens within its bound.
+    while (port->CurrentStatus() == LinkTransport::Status::Opening)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (port->CurrentStatus() != LinkTransport::Status::Open) {
+        Prompt().ShowMessage({kAppName, link_text::kCantOpenPort, MsgIcon::Warning,
+                              MsgButtons::Ok, port->FailureDetail()});
         return kExitFailed;
     }
-    SendReboot(port);
+    SendReboot(*port);
     // No reply comes. Closing the port drops what the line has not sent yet, so the port
     // stays open until the preamble and the request have had time to go out.
     const auto bytes = kFlushPreambleLength + RebootRequest().size();

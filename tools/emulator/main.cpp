@@ -68,6 +68,9 @@ const char kUsage[] =
     "  --only-block0          answer reads of block 0 only\n"
     "  --no-echo              put 0x00 in a block reply's X byte instead of the block byte\n"
     "\n"
+    "  --report-line          print the line's settings (\"line 9600 8N1\", and \" rtscts\" or\n"
+    "                         \" xonxoff\" for flow control) when a request arrives on\n"
+    "                         settings that differ from those printed last\n"
     "  --verbose              print every request handled on standard output\n"
     "  --help                 show this text\n"
     "  --version              show the program's version\n"
@@ -83,6 +86,7 @@ struct Options {
     long settingsVersion = -1;
     unsigned baud = 0;
     bool verbose = false;
+    bool reportLine = false;
     UnitOptions unit;
 };
 
@@ -130,6 +134,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
         }
         if (arg == "--verbose") {
             options.verbose = true;
+            continue;
+        }
+        if (arg == "--report-line") {
+            options.reportLine = true;
             continue;
         }
         if (arg == "--twice" || arg == "--only-block0" || arg == "--no-echo") {
@@ -305,6 +313,34 @@ void PrintEvents(UnitEmulator& unit, bool verbose) {
     std::fflush(stdout);
 }
 
+// The line's settings as the client (or a serial device server in front) set them; on a
+// pseudo-terminal the master side reads the terminal's settings.
+std::string LineSettings(int fd) {
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0)
+        return "line unknown";
+    static const struct {
+        speed_t code;
+        unsigned baud;
+    } kSpeeds[] = {{B1200, 1200},     {B2400, 2400},     {B4800, 4800},   {B9600, 9600},
+                   {B19200, 19200},   {B38400, 38400},   {B57600, 57600}, {B115200, 115200},
+                   {B230400, 230400}, {B460800, 460800}};
+    unsigned baud = 0;
+    for (const auto& speed : kSpeeds)
+        if (::cfgetospeed(&settings) == speed.code)
+            baud = speed.baud;
+    const tcflag_t size = settings.c_cflag & CSIZE;
+    const int bits = size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8;
+    const char parity = !(settings.c_cflag & PARENB) ? 'N' : (settings.c_cflag & PARODD) ? 'O' : 'E';
+    std::string text = "line " + std::to_string(baud) + " " + std::to_string(bits) + parity +
+                       ((settings.c_cflag & CSTOPB) ? "2" : "1");
+    if (settings.c_cflag & CRTSCTS)
+        text += " rtscts";
+    if (settings.c_iflag & (IXON | IXOFF))
+        text += " xonxoff";
+    return text;
+}
+
 struct Scheduled {
     std::uint8_t byte;
     Clock::time_point due;
@@ -324,6 +360,7 @@ void Serve(Line& line, UnitEmulator& unit, const Options& options) {
     Clock::time_point outputFree{};
     bool outputBlocked = false;
     std::vector<std::uint8_t> buffer(4096);
+    std::string lastLine;
 
     for (;;) {
         Clock::time_point now = Clock::now();
@@ -391,6 +428,14 @@ void Serve(Line& line, UnitEmulator& unit, const Options& options) {
                 if (line.hangUpEnds)
                     return;
             } else if (got > 0) {
+                if (options.reportLine) {
+                    const std::string settings = LineSettings(line.fd);
+                    if (settings != lastLine) {
+                        std::printf("%s\n", settings.c_str());
+                        std::fflush(stdout);
+                        lastLine = settings;
+                    }
+                }
                 now = Clock::now();
                 for (ssize_t i = 0; i < got; ++i) {
                     inputFree = std::max(now, inputFree) + byteTime;

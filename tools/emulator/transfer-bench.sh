@@ -1,7 +1,9 @@
 #!/bin/sh
 # Times a Get and a Put of quentaro-cli against quentaro-emulator, as fast as the pair can
 # go and with the emulator pacing the line at 9600 and 115200 baud, and prints each run as
-# a ratio to the wire time (bytes crossing the line x 10 bits / baud).
+# a ratio to the wire time (bytes crossing the line x 10 bits / baud). When ser2net is
+# installed, the same runs go through it too (listening on 127.0.0.1 only), as raw TCP
+# (tcp://) and as RFC 2217 (rfc2217://): rows "tcp" and "rfc2217".
 #
 #   tools/emulator/transfer-bench.sh [BIN_DIR] [RUNS]
 #
@@ -10,7 +12,9 @@ set -eu
 bin=${1:-build/bin}
 runs=${2:-1}
 work=$(mktemp -d "${TMPDIR:-/tmp}/quentaro-bench.XXXXXX")
-trap 'kill "$emulator" 2>/dev/null || true; rm -rf "$work"' EXIT
+emulator=
+server=
+trap 'kill $emulator $server 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # Bytes on the line. Get: the flush preamble, 64 read requests and 64 block replies.
 # Put: the preamble, the version check (64 reads and replies), 64 write requests and their
@@ -20,31 +24,76 @@ put_bytes=$((138 + 64 * 4 + 64 * 134 + 64 * 134 + 64 * 3))
 
 now() { date +%s.%N; }
 
-printf '%-8s %-4s %9s %11s %11s %7s\n' baud op bytes "wire s" "took s" ratio
-for baud in 0 9600 115200; do
-    rm -f "$work/emulator.out"
-    "$bin/quentaro-emulator" --settings-version 801 --baud "$baud" >"$work/emulator.out" &
-    emulator=$!
-    while [ ! -s "$work/emulator.out" ]; do sleep 0.05; done
-    device=$(head -n 1 "$work/emulator.out")
-    cli_baud=$baud
-    [ "$baud" = 0 ] && cli_baud=115200
-    run=1
-    while [ "$run" -le "$runs" ]; do
-        for op in get put; do
-            if [ "$op" = get ]; then bytes=$get_bytes; else bytes=$put_bytes; fi
-            start=$(now)
-            "$bin/quentaro-cli" "$op" "$work/unit.qsf" --device "$device" --baud "$cli_baud" \
-                2>"$work/cli.err" || { cat "$work/cli.err"; exit 1; }
-            end=$(now)
-            awk -v b="$baud" -v op="$op" -v n="$bytes" -v s="$start" -v e="$end" 'BEGIN {
-                took = e - s
-                if (b == 0) { printf "%-8s %-4s %9d %11s %11.3f %7s\n", "unpaced", op, n, "-", took, "-" }
-                else { wire = n * 10 / b; printf "%-8d %-4s %9d %11.3f %11.3f %7.3f\n", b, op, n, wire, took, took / wire }
-            }'
-        done
-        run=$((run + 1))
+ser2net=/usr/sbin/ser2net
+[ -x "$ser2net" ] || ser2net=
+lines=serial
+[ -n "$ser2net" ] && lines="serial tcp rfc2217"
+
+# A TCP port on 127.0.0.1 that nothing listens on.
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+listening() {
+    grep -qi "0100007F:$(printf '%04X' "$1") 00000000:0000 0A" /proc/net/tcp
+}
+
+# Starts ser2net in front of $device on a free port; sets $server and $url.
+start_server() {
+    port=$(free_port)
+    accepter="tcp,127.0.0.1,$port"
+    [ "$1" = rfc2217 ] && accepter="telnet(rfc2217),$accepter"
+    printf 'connection: &unit\n  accepter: %s\n  connector: serialdev,%s,%sn81,local\n' \
+        "$accepter" "$device" "$cli_baud" >"$work/ser2net.yaml"
+    "$ser2net" -n -u -c "$work/ser2net.yaml" -P "$work/ser2net.pid" >/dev/null 2>&1 &
+    server=$!
+    tries=0
+    until listening "$port"; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 200 ] && { echo "ser2net did not start" >&2; exit 1; }
+        sleep 0.025
     done
-    kill "$emulator"
-    wait "$emulator" 2>/dev/null || true
+    url="$1://127.0.0.1:$port"
+}
+
+printf '%-8s %-8s %-4s %9s %11s %11s %7s\n' line baud op bytes "wire s" "took s" ratio
+for line in $lines; do
+    for baud in 0 9600 115200; do
+        rm -f "$work/emulator.out"
+        "$bin/quentaro-emulator" --settings-version 801 --baud "$baud" >"$work/emulator.out" &
+        emulator=$!
+        while [ ! -s "$work/emulator.out" ]; do sleep 0.05; done
+        device=$(head -n 1 "$work/emulator.out")
+        cli_baud=$baud
+        [ "$baud" = 0 ] && cli_baud=115200
+        target=$device
+        if [ "$line" != serial ]; then
+            start_server "$line"
+            target=$url
+        fi
+        run=1
+        while [ "$run" -le "$runs" ]; do
+            for op in get put; do
+                if [ "$op" = get ]; then bytes=$get_bytes; else bytes=$put_bytes; fi
+                start=$(now)
+                "$bin/quentaro-cli" "$op" "$work/unit.qsf" --device "$target" --baud "$cli_baud" \
+                    2>"$work/cli.err" || { cat "$work/cli.err"; exit 1; }
+                end=$(now)
+                awk -v l="$line" -v b="$baud" -v op="$op" -v n="$bytes" -v s="$start" -v e="$end" 'BEGIN {
+                    took = e - s
+                    if (b == 0) { printf "%-8s %-8s %-4s %9d %11s %11.3f %7s\n", l, "unpaced", op, n, "-", took, "-" }
+                    else { wire = n * 10 / b; printf "%-8s %-8d %-4s %9d %11.3f %11.3f %7.3f\n", l, b, op, n, wire, took, took / wire }
+                }'
+            done
+            run=$((run + 1))
+        done
+        if [ -n "$server" ]; then
+            kill "$server"
+            wait "$server" 2>/dev/null || true
+            server=
+        fi
+        kill "$emulator"
+        wait "$emulator" 2>/dev/null || true
+        emulator=
+    done
 done
