@@ -354,6 +354,8 @@ bool CMainSheet::OpenStartupFile() {
         EndSheet(1);
         return false;
     }
+    mDiskPath = mFileName;
+    mDiskBytes = mDocument.LoadedBytes();
     if (mUntitled)
         mFileName = kNewFileName;
     const std::string fault = RecordStore(mDocument.CurrentImage()).ValidateStore();
