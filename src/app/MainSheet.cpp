@@ -367,6 +367,13 @@ bool CMainSheet::OpenStartupFile() {
     }
     if (!ReloadCatalogs())
         return false;
+    // Refused as Open and every command refuse it.
+    if (!Catalog().LocationsConsistent(mDocument.CurrentImage())) {
+        ShowMessage(kFipsInconsistentCaption, kFipsInconsistentText, MsgIcon::Error,
+                    MsgButtons::Ok);
+        EndSheet(1);
+        return false;
+    }
     ImageToPages();
     return true;
 }

@@ -564,7 +564,9 @@ void SettingsCompare::CompareStoreRecords() {
         for (std::size_t j = 0; j < come.size(); ++j)
             if (!used[j])
                 pairs.emplace_back(nullptr, come[j]);
-        for (const auto& [was, is] : pairs) {
+        for (const auto& pair : pairs) {
+            const RawRecord* was = pair.first;
+            const RawRecord* is = pair.second;
             if (was && is && was->bytes.size() == is->bytes.size()) {
                 const std::string where =
                     Format("Record (tag %u) at %zu", unsigned{tag}, was->at) +
