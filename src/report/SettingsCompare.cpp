@@ -523,9 +523,32 @@ void SettingsCompare::CompareStoreRecords() {
     for (std::size_t j = 0; j < after.size(); ++j)
         if (!taken[j])
             note(after[j]);
+    // A kind with readable lines: a record its lines name (by name or code) needs no raw
+    // line; one they do not name still gets its own.
+    const auto named = [this](const std::string& bytes) {
+        const std::string key = RecordKey(bytes);
+        if (key.empty())
+            return true;
+        std::string subject;
+        switch (static_cast<std::uint8_t>(bytes[0])) {
+        case kTagFilter:
+            subject = "Incoming \"" + key + "\"";
+            break;
+        case kTagHeader:
+            subject = "Outgoing \"" + key + "\"";
+            break;
+        case kTagEvent:
+            subject = "New Event " + key + " ";
+            break;
+        default:
+            subject = "New Location " + Format("%05lu", std::stoul(key)) + " ";
+            break;
+        }
+        return std::any_of(mLines.begin(), mLines.end(), [&](const std::string& line) {
+            return line.compare(0, subject.size(), subject) == 0;
+        });
+    };
     for (const std::uint8_t tag : tags) {
-        if (mTagsShown.count(tag))
-            continue;
         std::vector<const RawRecord*> gone;
         std::vector<const RawRecord*> come;
         for (std::size_t i = 0; i < before.size(); ++i)
@@ -567,6 +590,8 @@ void SettingsCompare::CompareStoreRecords() {
         for (const auto& pair : pairs) {
             const RawRecord* was = pair.first;
             const RawRecord* is = pair.second;
+            if (mTagsShown.count(tag) && named(was ? was->bytes : is->bytes))
+                continue;
             if (was && is && was->bytes.size() == is->bytes.size()) {
                 const std::string where =
                     Format("Record (tag %u) at %zu", unsigned{tag}, was->at) +

@@ -270,6 +270,25 @@ TEST_F(SettingsCompareTest, RecordsByMeaning) {
          {"Outgoing \"RWT\" event: Required Weekly Test (RWT) -> \"All Events\"",
           "Outgoing \"RWT\" location added: (001001) Autauga, AL",
           "Outgoing \"RWT\" key: A -> (none)"}},
+        // One filter with a readable change, another whose locations only changed order:
+        // the second still shows, as bytes.
+        {"a second filter changed in bytes only",
+         [](auto& i) {
+             AddFilter(i, Filter("A"));
+             AddFilter(i, Filter("B"));
+         },
+         [](auto& i) {
+             RecordStore(i).DeleteRecord(RecordStore(i).FindRecord(0, kTagFilter));
+             DeleteFirst(i, kTagFilter);
+             FilterRecord a = Filter("A");
+             a.priority = 12;
+             AddFilter(i, a);
+             FilterRecord b = Filter("B");
+             b.locations = {kTravis, kAutauga};
+             AddFilter(i, b);
+         },
+         {"Incoming \"A\" priority: 59 -> 12", "Record (tag 3) at 624, byte 11: 01 -> 05",
+          "Record (tag 3) at 624, byte 13: 05 -> 01"}},
         {"header renamed", [](auto& i) { AddHeader(i, Header("RWT")); },
          [](auto& i) {
              DeleteFirst(i, kTagHeader);
@@ -385,6 +404,8 @@ TEST_F(SettingsCompareTest, PlaceDoesNotCountNumbersDo) {
     after = before;
     ASSERT_TRUE(DeleteNewEvent(after, 0));
     EXPECT_EQ(Compare(), (Lines{"New Event AAA removed: 2,Local Drill",
+                                "Record (tag 4) at 629, byte 2: 01 -> 00",
+                                "Record (tag 4) at 629, byte 20: 1c -> 1d",
                                 "Record (tag 3) at 650, byte 13: b6 -> b5",
                                 "Record (tag 3) at 650, byte 18: d0 -> d1",
                                 "Record (tag 10) added: 7 bytes at 608: 0a 07 00 00 00 00 ef"}));
