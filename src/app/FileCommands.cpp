@@ -2,12 +2,18 @@
 // questions that protect unsaved changes, the backup beside a saved file and the titles.
 #include "widgets/FileDialogs.h"
 #include "app/MainSheet.h"
+#include "model/FileIo.h"
 #include "model/RecordStore.h"
 #include "model/UserPrompt.h"
+#include "refdata/LocationCatalog.h"
 #include "pages/SettingsPage.h"
 
 #include <QFileInfo>
 #include <QString>
+
+#include <optional>
+#include <unistd.h>
+#include <vector>
 
 namespace quentaro {
 
@@ -47,17 +53,48 @@ bool CMainSheet::SaveSettingsFile(bool saveAs) {
             return false;
     }
     const std::string& target = mSaveTarget;
-    if (!saveAs) {
-        const std::string backup = target + ".bak";
-        if (mDocument.WriteSettingsFile(backup, mDocument.ReferenceImage()) != 0) {
-            if (ShowMessage("Error", "Can't write backup file " + backup + ".  Continue Save?",
-                            MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
-                return false;
+    // What the target holds now: nothing when there is none (or it is no regular file,
+    // which the write below refuses without touching anything).
+    const auto onDisk = ReadRegularFile(target, kLoadLimit);
+    if (!saveAs && onDisk && target == mDiskPath && *onDisk != mDiskBytes) {
+        // Another program (a scheduled get, a second editor) has replaced the file.
+        if (ShowMessage(kAppName,
+                        target + " has been changed by another program since it was opened. "
+                                 "Overwrite it?",
+                        MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+            return false;
+    }
+    // The backup holds what the target held just before this save, and is written as the
+    // target is (beside it, then renamed), with the target's permissions, owner and group.
+    // A save that cannot replace the target writes no backup.
+    const std::string backup = target + ".bak";
+    std::optional<std::vector<std::uint8_t>> previousBackup;
+    bool backupWritten = false;
+    if (!saveAs && onDisk && CheckReplaceable(target) == ReplaceResult::Ok) {
+        previousBackup = ReadRegularFile(backup, kLoadLimit);
+        const FilePiece piece{*onDisk, "Can't write to %s"};
+        if (ReplaceFile(backup, std::span(&piece, 1), "Can't write to %s", target) == 0) {
+            backupWritten = true;
+        } else if (ShowMessage("Error",
+                               "Can't write backup file " + backup + ".  Continue Save?",
+                               MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok) {
+            return false;
         }
     }
-    if (mDocument.WriteSettingsFile(target, mDocument.CurrentImage()) != 0)
+    if (mDocument.WriteSettingsFile(target, mDocument.CurrentImage()) != 0) {
+        // The failed save leaves the backup as it was before it.
+        if (backupWritten) {
+            if (previousBackup)
+                ReplaceFileContents(backup, previousBackup->data(), previousBackup->size());
+            else
+                ::unlink(ReplacementTarget(backup).c_str());
+        }
         return false;
+    }
     mDocument.ReferenceImage() = mDocument.CurrentImage();
+    mDiskPath = target;
+    mDiskBytes.assign(mDocument.CurrentImage().begin(), mDocument.CurrentImage().end());
+    mDiskBytes.push_back(mDocument.mConfigVersion);
     if (saveAs) {
         mUntitled = false;
         mFileName = target;
@@ -119,6 +156,15 @@ bool CMainSheet::OpenSettingsFile(const std::string* path, bool isNew, bool skip
 
     if (!ReloadCatalogs())
         return false;
+    // A file that names places the location data does not hold cannot be shown or sent:
+    // refused as every command refuses it, and the previous file comes back.
+    if (!Catalog().LocationsConsistent(mDocument.CurrentImage())) {
+        ShowMessage(kFipsInconsistentCaption, kFipsInconsistentText, MsgIcon::Error,
+                    MsgButtons::Ok);
+        restore();
+        ReloadCatalogs();
+        return false;
+    }
     mDocument.ReferenceImage() = mDocument.CurrentImage();
     ImageToPages();
     if (CSettingsPage* active = BuiltPage(ActivePageIndex()))
@@ -133,6 +179,8 @@ bool CMainSheet::OpenSettingsFile(const std::string* path, bool isNew, bool skip
     mUntitled = false;
     mFileName = file;
     mSaveTarget = file;
+    mDiskPath = file;
+    mDiskBytes = mDocument.LoadedBytes();
     if (isNew)
         mFileName = kNewFileName;
     UpdateTitle();

@@ -383,6 +383,8 @@ bool CMainSheet::OpenStartupFile() {
         EndSheet(1);
         return false;
     }
+    mDiskPath = mFileName;
+    mDiskBytes = mDocument.LoadedBytes();
     if (mUntitled)
         mFileName = kNewFileName;
     const std::string fault = RecordStore(mDocument.CurrentImage()).ValidateStore();
@@ -394,6 +396,13 @@ bool CMainSheet::OpenStartupFile() {
     }
     if (!ReloadCatalogs())
         return false;
+    // Refused as Open and every command refuse it.
+    if (!Catalog().LocationsConsistent(mDocument.CurrentImage())) {
+        ShowMessage(kFipsInconsistentCaption, kFipsInconsistentText, MsgIcon::Error,
+                    MsgButtons::Ok);
+        EndSheet(1);
+        return false;
+    }
     ImageToPages();
     return true;
 }

@@ -226,6 +226,10 @@ public:
     std::string mSaveTarget;
     std::string mDefaultFile;
     bool mUntitled = true;
+    // The file this window last loaded or saved and the bytes it held then: a Save finds
+    // out from them whether another program has replaced that file since.
+    std::string mDiskPath;
+    std::vector<std::uint8_t> mDiskBytes;
     // The window position is restored at start-up and stored on close (not with -a).
     bool mRememberPosition = false;
     // The port of this run, -1 when the stored one applies: the command line's -c, which the

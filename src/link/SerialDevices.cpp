@@ -46,8 +46,11 @@ bool NodeOrder(const std::string& a, const std::string& b) {
         while (digits > 0 && std::isdigit(static_cast<unsigned char>(path[digits - 1])))
             --digits;
         const std::string number = path.substr(digits);
-        return std::make_pair(path.substr(0, digits),
-                              number.empty() || number.size() > 9 ? -1 : std::stoi(number));
+        // Nine digits at most fit an int; a longer number sorts after every shorter one.
+        const long long value = number.empty()         ? -1
+                                : number.size() > 9 ? (1LL << 40) + static_cast<long long>(number.size())
+                                                    : std::stoll(number);
+        return std::make_pair(path.substr(0, digits), value);
     };
     return split(a) < split(b);
 }
@@ -151,14 +154,23 @@ std::vector<SerialDevice> FindSerialDevices() {
     const std::string root = DeviceRoot();
     std::vector<SerialDevice> found;
 
+    // Device numbers listed already: a node reached under a second name is the same device.
+    std::vector<dev_t> named;
     for (const std::string& node : NumberedNodes(root + "/dev", "ttyS")) {
-        const int index = std::stoi(node.substr(node.rfind("ttyS") + 4));
-        if (BuiltInPortPresent(index))
+        // A name whose number no port could have (ttyS99999999999) is no built-in port.
+        const std::string digits = node.substr(node.rfind("ttyS") + 4);
+        if (digits.size() > 9)
+            continue;
+        const int index = std::stoi(digits);
+        dev_t device{};
+        if (BuiltInPortPresent(index)) {
             found.push_back({SerialDeviceKind::BuiltIn, node, {}, {}, {}, {}});
+            if (DeviceNumber(node, device))
+                named.push_back(device);
+        }
     }
 
     std::vector<SerialDevice> adapters;
-    std::vector<dev_t> named;
     const std::string byId = root + "/dev/serial/by-id";
     std::vector<std::string> links = DirectoryNames(byId);
     std::sort(links.begin(), links.end());
@@ -172,7 +184,8 @@ std::vector<SerialDevice> FindSerialDevices() {
         if (node.is_relative())
             node = std::filesystem::path(byId) / node;
         dev_t device{};
-        if (!DeviceNumber(path, device) || !DeviceExists(path))
+        if (!DeviceNumber(path, device) || !DeviceExists(path) ||
+            std::find(named.begin(), named.end(), device) != named.end())
             continue;
         SerialDevice adapter;
         adapter.kind = SerialDeviceKind::Adapter;

@@ -128,14 +128,17 @@ std::string ReplacementTarget(const std::string& path) {
     char resolved[PATH_MAX];
     if (::realpath(path.c_str(), resolved) != nullptr)
         return resolved;
-    // A dangling symbolic link: its target is where the file goes.
-    char link[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
-    if (n > 0) {
+    // A dangling symbolic link, or a chain of them: the file goes where the last link
+    // points, never in place of a link in the middle. A chain that loops is left as it is
+    // (replacing it is refused, since it names no file).
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), link, sizeof link - 1);
+        if (n <= 0)
+            return current;
         link[n] = '\0';
-        if (link[0] == '/')
-            return link;
-        return DirectoryOf(path) + "/" + link;
+        current = link[0] == '/' ? std::string(link) : DirectoryOf(current) + "/" + link;
     }
     return path;
 }
@@ -171,10 +174,19 @@ ReplaceResult CheckReplaceable(const std::string& path) {
 
 ReplaceResult ReplaceFileContents(const std::string& path, std::span<const FilePiece> pieces,
                                   std::size_t& failedPiece) {
+    return ReplaceFileContents(path, pieces, failedPiece, std::string());
+}
+
+ReplaceResult ReplaceFileContents(const std::string& path, std::span<const FilePiece> pieces,
+                                  std::size_t& failedPiece, const std::string& permissionsOf) {
     failedPiece = 0;
     const std::string target = ReplacementTarget(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // A target that cannot be looked at (a loop of links, a directory that may not be
+    // searched) is not replaced on a guess.
+    if (!exists && errno != ENOENT)
+        return ReplaceResult::Create;
     if (exists && !S_ISREG(existing.st_mode)) {
         errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
         return ReplaceResult::NotRegular;
@@ -187,6 +199,10 @@ ReplaceResult ReplaceFileContents(const std::string& path, std::span<const FileP
     // A file left by a run that was killed before its rename.
     ::unlink(temporary.c_str());
     const struct stat* old = exists ? &existing : nullptr;
+    // Another file's permissions, owner and group (a backup takes its original's).
+    struct stat model {};
+    if (!permissionsOf.empty() && ::stat(permissionsOf.c_str(), &model) == 0)
+        old = &model;
     ReplaceResult result = WriteAndRename(target, temporary, old, pieces, true, failedPiece);
     // No unnamed files on this file system (or no /proc to name one by): a named one.
     if (result == ReplaceResult::Create || result == ReplaceResult::Commit) {
@@ -207,9 +223,10 @@ ReplaceResult ReplaceFileContents(const std::string& path, const std::uint8_t* d
     return ReplaceFileContents(path, std::span(&piece, 1), failedPiece);
 }
 
-int ReplaceFile(const std::string& path, std::span<const FilePiece> pieces, const char* failure) {
+int ReplaceFile(const std::string& path, std::span<const FilePiece> pieces, const char* failure,
+                const std::string& permissionsOf) {
     std::size_t failedPiece = 0;
-    const ReplaceResult result = ReplaceFileContents(path, pieces, failedPiece);
+    const ReplaceResult result = ReplaceFileContents(path, pieces, failedPiece, permissionsOf);
     if (result == ReplaceResult::Ok)
         return 0;
     const char* text = failure;
@@ -218,6 +235,26 @@ int ReplaceFile(const std::string& path, std::span<const FilePiece> pieces, cons
         text = pieces[failedPiece].failure;
     ShowSystemError(Format(text, path.c_str()));
     return -1;
+}
+
+} // namespace quentaro
+
+namespace quentaro {
+
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path,
+                                                         std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(limit + 1);
+    bytes.resize(ReadFully(fd, bytes.data(), bytes.size()));
+    ::close(fd);
+    return bytes;
 }
 
 } // namespace quentaro

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quentaro {
 
@@ -30,7 +32,15 @@ struct FilePiece {
 // `failure` filled with `path` when the file cannot be created or renamed, with the
 // piece's own text when writing a piece fails, and with the last piece's text when the
 // flush or close fails. 0 when written, -1 after the message.
-int ReplaceFile(const std::string& path, std::span<const FilePiece> pieces, const char* failure);
+// With `permissionsOf` set, the new file takes that file's permissions, owner and group
+// (where allowed) instead of those of the file it replaces.
+int ReplaceFile(const std::string& path, std::span<const FilePiece> pieces, const char* failure,
+                const std::string& permissionsOf = {});
+
+// The content of a regular file (through symbolic links), up to limit + 1 bytes; nothing
+// when there is no such file or it cannot be read. Never waits on a FIFO or a device.
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path,
+                                                         std::size_t limit);
 
 
 // How a replacement of a file's content ended.
@@ -65,6 +75,8 @@ ReplaceResult ReplaceFileContents(const std::string& path, std::span<const FileP
                                   std::size_t& failedPiece);
 ReplaceResult ReplaceFileContents(const std::string& path, const std::uint8_t* data,
                                   std::size_t size);
+ReplaceResult ReplaceFileContents(const std::string& path, std::span<const FilePiece> pieces,
+                                  std::size_t& failedPiece, const std::string& permissionsOf);
 
 // The name that a replacement of `target` gives its temporary file.
 std::string TemporaryNameFor(const std::string& target);

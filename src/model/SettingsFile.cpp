@@ -4,6 +4,7 @@
 #include "model/Text.h"
 #include "model/UserPrompt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,28 +55,41 @@ SettingsDocument::SettingsDocument() = default;
 
 int SettingsDocument::LoadSettingsFile(const std::string& path) {
     const char* name = path.c_str();
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO would block the open until some program writes to it.
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         ShowSystemError(Format("Can't open %s", name));
         return -1;
     }
-    SettingsImage loaded{};
-    std::uint8_t version = 0;
-    std::string failure;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         ShowSystemError(Format("Can't get file size %s", name));
         ::close(fd);
         return -1;
     }
-    if (ReadFully(fd, loaded.data(), loaded.size()) != loaded.size() ||
-        ReadFully(fd, &version, 1) != 1)
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        ShowFileError(Format(kNotRegularFileText, name));
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The whole file, read once: what is checked is what was on the disk. A file far
+    // larger than a settings file is read only as far as needed to tell that it is.
+    std::vector<std::uint8_t> bytes(kLoadLimit + 1);
+    bytes.resize(ReadFully(fd, bytes.data(), bytes.size()));
+    ::close(fd);
+
+    SettingsImage loaded{};
+    std::uint8_t version = 0;
+    std::string failure;
+    if (bytes.size() < kImageSize + 1)
         failure = Format("File %s is damaged or not an OVRIN settings file", name);
-    else if (version < 3)
+    else if ((version = bytes[kImageSize]) < 3)
         failure = Format("File %s is pre config version 3, can't edit", name);
     else if (version != kConfigVersionOld && version != kConfigVersionNew)
         failure = Format("File %s has a bad version number (0x%02x), can't edit", name, version);
-    ::close(fd);
+    if (failure.empty())
+        std::copy(bytes.begin(), bytes.begin() + kImageSize, loaded.begin());
 
     // The checks on the loaded bytes run on this scratch copy; the open document stays as
     // it is until the file is known to be good.
@@ -90,6 +104,7 @@ int SettingsDocument::LoadSettingsFile(const std::string& path) {
     mCurrent = loaded;
     mReference = loaded;
     mConfigVersion = version;
+    mLoadedBytes = std::move(bytes);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quentaro {
 
@@ -20,6 +21,13 @@ inline constexpr std::size_t kStoreSize = kImageSize - kStoreOffset; // 7592
 // ConfigVersion: the byte that follows the image in a settings file.
 inline constexpr std::uint8_t kConfigVersionOld = 3; // "(5.12x)"
 inline constexpr std::uint8_t kConfigVersionNew = 5; // "(6.1)"
+
+// The length of a settings file: the image and the ConfigVersion byte.
+inline constexpr std::size_t kSettingsFileSize = kImageSize + 1;
+// How much of a file a load reads at most beyond that (enough to tell a longer one).
+inline constexpr std::size_t kLoadLimit = 1u << 20;
+// Shown when a settings file to read is no regular file ("%s": the path).
+inline constexpr const char* kNotRegularFileText = "Can't open %s: it is not a regular file";
 
 // "(5.12x)" below generation 5, "(6.1)" from it on.
 const char* VersionText(std::uint8_t configVersion);
@@ -54,8 +62,12 @@ public:
     SettingsImage& ReferenceImage() { return mReference; }
     const SettingsImage& ReferenceImage() const { return mReference; }
 
-    // 0 on success, -1 after telling the user why; on failure nothing changes.
+    // 0 on success, -1 after telling the user why; on failure nothing changes. A path
+    // that names no regular file (a FIFO, a device, a directory) is refused at once.
     int LoadSettingsFile(const std::string& path);
+    // The bytes the file held when it was last loaded (all of them, up to kLoadLimit + 1),
+    // empty before any load.
+    const std::vector<std::uint8_t>& LoadedBytes() const { return mLoadedBytes; }
     // Writes the image and mConfigVersion; first brings the current image's checksum up
     // to date. The file is written beside the target and renamed over it when complete,
     // so a failed write leaves the previous file as it was. 0 or -1 (after a message).
@@ -76,6 +88,7 @@ public:
 private:
     SettingsImage mCurrent{};
     SettingsImage mReference{};
+    std::vector<std::uint8_t> mLoadedBytes;
 };
 
 // The process-wide accessor to the open document, set by its owner (the main window,

@@ -331,6 +331,35 @@ std::int32_t LocationCatalog::LocationWordToCode(std::uint16_t word) {
     return subdivision + entry.code;
 }
 
+bool LocationCatalog::LocationsConsistent(SettingsImage& image) const {
+    const auto known = [this](std::uint16_t word) {
+        if (word == kAllLocations || word == kLocalAreaWord)
+            return true;
+        const std::uint16_t index = LocationIndex(word);
+        if (index >= kNewLocationBase && FindNewLocationByNumber(index - kNewLocationBase).found)
+            return true;
+        Entry entry;
+        return EntryAt(index, entry);
+    };
+    const auto allKnown = [&](const std::vector<std::uint16_t>& words) {
+        return std::all_of(words.begin(), words.end(), known);
+    };
+    bool consistent = true;
+    ForEachDecoded<FilterRecord>(image, [&](const FilterRecord& filter) {
+        consistent = allKnown(filter.locations);
+        return consistent;
+    });
+    if (consistent)
+        ForEachDecoded<HeaderRecord>(image, [&](const HeaderRecord& header) {
+            consistent = allKnown(header.locations);
+            return consistent;
+        });
+    if (consistent)
+        if (const auto area = ReadLocalArea(image))
+            consistent = allKnown(area->locations);
+    return consistent;
+}
+
 std::uint16_t LocationCatalog::CodeToLocationWord(std::int32_t code) {
     const std::int32_t subdivision = code / 100000;
     const std::int32_t place = code % 100000;

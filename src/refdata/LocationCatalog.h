@@ -86,6 +86,11 @@ public:
     // beyond the data shows "FIPS data inconsistant, settings file can't be used" and
     // gives -1.
     std::int32_t LocationWordToCode(std::uint16_t word);
+    // True when every location word of the image's filters, headers and local area names
+    // a place the catalog knows (or all locations, the local area); false, without a
+    // message, when a word lies beyond the data ("FIPS data inconsistant": the report
+    // could not name it and the file is not used).
+    bool LocationsConsistent(SettingsImage& image) const;
     // The word of a six-digit code, kNoLocationWord when no entry has the code.
     std::uint16_t CodeToLocationWord(std::int32_t code);
     // "All of Texas", "Northeast Travis, TX", "\"All Locations\"", "unknown"...; at most

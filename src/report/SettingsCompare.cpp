@@ -14,6 +14,7 @@
 #include <cctype>
 #include <functional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace quentaro {
@@ -260,10 +261,16 @@ std::string SeverityText(int severity) {
     return name ? name : std::to_string(severity);
 }
 
-// The records of the kinds `wanted` accepts, as their bytes without the checksum, in
-// store order. Free records and anything past the end of the store are left out.
-template <typename Wanted> std::vector<std::string> RawRecords(SettingsImage& image, Wanted wanted) {
-    std::vector<std::string> records;
+// A record of the store as it sits there: its image offset and all its bytes.
+struct RawRecord {
+    std::size_t at;
+    std::string bytes;
+};
+
+// The records in store order, free records left out; the walk ends at the end mark or at
+// the first record that does not fit.
+std::vector<RawRecord> LiveRecords(SettingsImage& image) {
+    std::vector<RawRecord> records;
     const RecordStore store(image);
     const std::uint8_t* bytes = image.data() + kStoreOffset;
     for (std::uint16_t at = 0; at + 2u <= kStoreSize;) {
@@ -271,8 +278,9 @@ template <typename Wanted> std::vector<std::string> RawRecords(SettingsImage& im
         const std::uint8_t length = bytes[at + 1];
         if (tag == kTagEnd || length == 0 || at + std::size_t{length} > kStoreSize)
             break;
-        if ((tag & 0x80) == 0 && wanted(tag))
-            records.emplace_back(reinterpret_cast<const char*>(bytes + at), length - 1u);
+        if ((tag & 0x80) == 0)
+            records.push_back(
+                {kStoreOffset + at, std::string(reinterpret_cast<const char*>(bytes + at), length)});
         const std::uint16_t next = store.NextRecord(at);
         if (next == kNoRecord || next <= at)
             break;
@@ -281,23 +289,59 @@ template <typename Wanted> std::vector<std::string> RawRecords(SettingsImage& im
     return records;
 }
 
-// Tags compared by meaning above, or bookkeeping that follows from them.
-bool ComparedByMeaning(std::uint8_t tag) {
-    switch (tag) {
-    case kTagEnd:
+// What names a record among those of its kind: a filter's or header's name, a new event's
+// or location's code; "" for other kinds.
+std::string RecordKey(const std::string& bytes) {
+    const RecordSpan span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    switch (static_cast<std::uint8_t>(bytes[0])) {
     case kTagFilter:
-    case kTagEvent:
-    case kTagFips:
-    case kTagLocal:
+        return FilterName(span);
     case kTagHeader:
-    case kTagHigh:
-    case kTagInit:
-    case kTagRandomTimes:
-    case kTagSettingsVersion:
-        return true;
+        return HeaderName(span);
+    case kTagEvent:
+        return NewEventCode(span);
+    case kTagFips:
+        return std::to_string(NewLocationCode(span));
     default:
-        return false;
+        return {};
     }
+}
+
+std::string HexBytes(std::string_view bytes) {
+    std::string text;
+    for (const char byte : bytes)
+        text += Format(text.empty() ? "%02x" : " %02x", static_cast<unsigned>(byte & 0xFF));
+    return text;
+}
+
+// "byte 7" or "bytes 7-9".
+std::string ByteRange(std::size_t from, std::size_t to) {
+    return from == to ? Format("byte %zu", from) : Format("bytes %zu-%zu", from, to);
+}
+
+// The most bytes one raw line shows.
+constexpr std::size_t kBytesPerLine = 16;
+
+// The runs of offsets in [from, to) where `differs` holds, as [first, last] pairs of at
+// most kBytesPerLine bytes each.
+template <typename Differs>
+std::vector<std::pair<std::size_t, std::size_t>> Runs(std::size_t from, std::size_t to,
+                                                      Differs differs) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = from; i < to; ++i) {
+        if (!differs(i))
+            continue;
+        if (!runs.empty() && runs.back().second + 1 == i &&
+            i - runs.back().first < kBytesPerLine)
+            runs.back().second = i;
+        else
+            runs.emplace_back(i, i);
+    }
+    return runs;
+}
+
+bool IsPasswordByte(std::size_t offset) {
+    return (offset >= 98 && offset < 106) || (offset >= 126 && offset < 134);
 }
 
 } // namespace
@@ -307,18 +351,40 @@ SettingsCompare::SettingsCompare(CompareSide before, CompareSide after)
 
 std::optional<std::vector<std::string>> SettingsCompare::Compare(std::time_t now) {
     mLines.clear();
-    CompareVersions();
-    CompareNewEvents();
-    CompareNewLocations();
-    CompareLocalArea();
-    CompareHeaders();
-    CompareFilters();
-    CompareRandomTimes(now);
-    CompareOtherRecords();
+    mShown.fill(0);
+    mTagsShown.clear();
+    // Each comparison by meaning, with the tag of the records it reads: a kind with a line
+    // of its own needs no raw lines.
+    const auto kind = [this](std::uint8_t tag, const std::function<void()>& step) {
+        const std::size_t count = mLines.size();
+        step();
+        if (mLines.size() != count)
+            mTagsShown.insert(tag);
+    };
+    kind(kTagSettingsVersion, [&] { CompareVersions(); });
+    kind(kTagEvent, [&] { CompareNewEvents(); });
+    kind(kTagFips, [&] { CompareNewLocations(); });
+    kind(kTagLocal, [&] { CompareLocalArea(); });
+    kind(kTagHeader, [&] { CompareHeaders(); });
+    kind(kTagFilter, [&] { CompareFilters(); });
+    kind(kTagRandomTimes, [&] { CompareRandomTimes(now); });
+    CompareStoreRecords();
     if (!CompareFixedSettings())
         return std::nullopt;
-    CompareUninterpretedBytes();
+    CompareUnshownBytes();
     return std::move(mLines);
+}
+
+std::string SettingsCompare::Hex(const SettingsImage& image, std::size_t from,
+                                 std::size_t to) const {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) {
+        if (!text.empty())
+            text += ' ';
+        text += mMaskPasswords && IsPasswordByte(i) ? std::string("**")
+                                                     : Format("%02x", unsigned{image[i]});
+    }
+    return text;
 }
 
 void SettingsCompare::CompareVersions() {
@@ -432,18 +498,146 @@ void SettingsCompare::CompareRandomTimes(std::time_t now) {
     }
 }
 
-void SettingsCompare::CompareOtherRecords() {
-    const auto other = [](std::uint8_t tag) { return !ComparedByMeaning(tag); };
-    const auto before = RawRecords(mBefore.image, other);
-    const auto after = RawRecords(mAfter.image, other);
-    const auto same = [](const std::string& bytes) { return bytes; };
-    for (const auto& [was, is] : Pair(before, after, same)) {
-        if (is && was)
-            continue;
-        const std::string& bytes = is ? *is : *was;
-        Add(Format("Record (tag %u) %s: %zu bytes", static_cast<unsigned>(bytes[0] & 0xFF),
-                   is ? "added" : "removed", bytes.size() + 1));
+void SettingsCompare::CompareStoreRecords() {
+    const auto before = LiveRecords(mBefore.image);
+    const auto after = LiveRecords(mAfter.image);
+    // Records with the same bytes on both sides are the same, wherever they sit.
+    std::vector<bool> paired(before.size(), false);
+    std::vector<bool> taken(after.size(), false);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        for (std::size_t j = 0; j < after.size(); ++j) {
+            if (!taken[j] && after[j].bytes == before[i].bytes) {
+                paired[i] = taken[j] = true;
+                break;
+            }
+        }
     }
+    // The others, kind by kind in the order they first appear, unless a line above has
+    // shown that kind's change: the n-th of a kind on one side against the n-th on the
+    // other, byte by byte when their lengths agree.
+    std::vector<std::uint8_t> tags;
+    const auto note = [&](const RawRecord& record) {
+        const auto tag = static_cast<std::uint8_t>(record.bytes[0]);
+        if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+            tags.push_back(tag);
+    };
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (!paired[i])
+            note(before[i]);
+    for (std::size_t j = 0; j < after.size(); ++j)
+        if (!taken[j])
+            note(after[j]);
+    // A kind with readable lines: a record its lines name (by name or code) needs no raw
+    // line; one they do not name still gets its own.
+    const auto named = [this](const std::string& bytes) {
+        const std::string key = RecordKey(bytes);
+        if (key.empty())
+            return true;
+        std::string subject;
+        switch (static_cast<std::uint8_t>(bytes[0])) {
+        case kTagFilter:
+            subject = "Incoming \"" + key + "\"";
+            break;
+        case kTagHeader:
+            subject = "Outgoing \"" + key + "\"";
+            break;
+        case kTagEvent:
+            subject = "New Event " + key + " ";
+            break;
+        default:
+            subject = "New Location " + Format("%05lu", std::stoul(key)) + " ";
+            break;
+        }
+        return std::any_of(mLines.begin(), mLines.end(), [&](const std::string& line) {
+            return line.compare(0, subject.size(), subject) == 0;
+        });
+    };
+    for (const std::uint8_t tag : tags) {
+        std::vector<const RawRecord*> gone;
+        std::vector<const RawRecord*> come;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (!paired[i] && static_cast<std::uint8_t>(before[i].bytes[0]) == tag)
+                gone.push_back(&before[i]);
+        for (std::size_t j = 0; j < after.size(); ++j)
+            if (!taken[j] && static_cast<std::uint8_t>(after[j].bytes[0]) == tag)
+                come.push_back(&after[j]);
+        // A record against the one with the same name or code, then the rest in order.
+        std::vector<std::pair<const RawRecord*, const RawRecord*>> pairs;
+        std::vector<bool> used(come.size(), false);
+        std::vector<const RawRecord*> left;
+        for (const RawRecord* was : gone) {
+            const std::string key = RecordKey(was->bytes);
+            std::size_t match = come.size();
+            for (std::size_t j = 0; j < come.size() && !key.empty(); ++j)
+                if (!used[j] && RecordKey(come[j]->bytes) == key) {
+                    match = j;
+                    break;
+                }
+            if (match < come.size()) {
+                used[match] = true;
+                pairs.emplace_back(was, come[match]);
+            } else {
+                left.push_back(was);
+            }
+        }
+        std::size_t next = 0;
+        for (const RawRecord* was : left) {
+            while (next < come.size() && used[next])
+                ++next;
+            if (next < come.size())
+                used[next] = true;
+            pairs.emplace_back(was, next < come.size() ? come[next] : nullptr);
+        }
+        for (std::size_t j = 0; j < come.size(); ++j)
+            if (!used[j])
+                pairs.emplace_back(nullptr, come[j]);
+        for (const auto& pair : pairs) {
+            const RawRecord* was = pair.first;
+            const RawRecord* is = pair.second;
+            if (mTagsShown.count(tag) && named(was ? was->bytes : is->bytes))
+                continue;
+            if (was && is && was->bytes.size() == is->bytes.size()) {
+                const std::string where =
+                    Format("Record (tag %u) at %zu", unsigned{tag}, was->at) +
+                    (was->at != is->at ? Format(" (now at %zu)", is->at) : std::string());
+                for (const auto& [first, last] :
+                     Runs(0, was->bytes.size(),
+                          [&](std::size_t i) { return was->bytes[i] != is->bytes[i]; }))
+                    Add(where + ", " + ByteRange(first, last) + ": " +
+                        HexBytes(std::string_view(was->bytes).substr(first, last - first + 1)) +
+                        " -> " +
+                        HexBytes(std::string_view(is->bytes).substr(first, last - first + 1)));
+                continue;
+            }
+            if (was)
+                Add(Format("Record (tag %u) removed: %zu bytes at %zu: ", unsigned{tag},
+                           was->bytes.size(), was->at) +
+                    HexBytes(was->bytes));
+            if (is)
+                Add(Format("Record (tag %u) added: %zu bytes at %zu: ", unsigned{tag},
+                           is->bytes.size(), is->at) +
+                    HexBytes(is->bytes));
+        }
+    }
+
+    // Records that sit where they sat: the bytes between and after them count as well.
+    const auto layout = [](const std::vector<RawRecord>& records) {
+        std::vector<std::pair<std::size_t, std::size_t>> places;
+        for (const RawRecord& record : records)
+            places.emplace_back(record.at, record.bytes.size());
+        return places;
+    };
+    if (layout(before) != layout(after))
+        return;
+    std::vector<bool> inRecord(kImageSize, false);
+    for (const RawRecord& record : before)
+        std::fill_n(inRecord.begin() + static_cast<std::ptrdiff_t>(record.at), record.bytes.size(),
+                    true);
+    for (const auto& [first, last] : Runs(kStoreOffset, kImageSize, [&](std::size_t i) {
+             return !inRecord[i] && mBefore.image[i] != mAfter.image[i];
+         }))
+        Add(ByteRange(first, last) + " (record store, outside the records): " +
+            Hex(mBefore.image, first, last + 1) + " -> " + Hex(mAfter.image, first, last + 1));
 }
 
 bool SettingsCompare::CompareFixedSettings() {
@@ -451,6 +645,8 @@ bool SettingsCompare::CompareFixedSettings() {
     SettingsReport after(mAfter.image, mAfter.configVersion, mAfter.catalog);
     before.SetDataDirectory(mDataDirectory);
     after.SetDataDirectory(mDataDirectory);
+    before.SetMaskPasswords(mMaskPasswords);
+    after.SetMaskPasswords(mMaskPasswords);
     auto keys = before.TemplateKeys();
     if (!keys)
         return false;
@@ -471,6 +667,8 @@ bool SettingsCompare::CompareFixedSettings() {
 
     // Labels compared already: a field comes once, whichever key named it first.
     std::set<std::string> seen;
+    // Labels with a line of their own.
+    std::set<std::string> changed;
     for (const std::string& key : *keys) {
         const std::string was = before.ReportKeyText(key);
         const std::string is = after.ReportKeyText(key);
@@ -481,41 +679,77 @@ bool SettingsCompare::CompareFixedSettings() {
         const std::string& label = isLine.label.empty() ? wasLine.label : isLine.label;
         if (!seen.insert(Lower(label)).second || was == is)
             continue;
+        changed.insert(Lower(label));
         Add(Change(label, wasLine.value, isLine.value));
     }
 
-    // Fields the report does not print at all: their stored values.
+    // Each field's bytes: a change that no line above has shown (the report prints both
+    // values alike, or prints nothing for the field) shows as the stored values under the
+    // field's own name.
+    const auto stored = [&](const ConfigField& field, const std::string& printed,
+                            std::size_t count) {
+        const std::string label = printed.empty() ? field.key : printed + " (stored value)";
+        if (field.IsNumeric())
+            Add(Change(label,
+                       std::to_string(ReadConfigField(mBefore.image, field)),
+                       std::to_string(ReadConfigField(mAfter.image, field))));
+        else
+            Add(Change(label, Hex(mBefore.image, field.offset, field.offset + count),
+                       Hex(mAfter.image, field.offset, field.offset + count)));
+    };
     for (const ConfigField& field : ConfigFields()) {
-        if (!before.ReportKeyText(field.key).empty() || seen.count(Lower(field.key)))
-            continue;
-        seen.insert(Lower(field.key));
+        const std::string printed = SplitReportLine(before.ReportKeyText(field.key)).label;
+        const std::string label = printed.empty() ? field.key : printed;
+        const bool lined = changed.count(Lower(label)) != 0;
         const auto was = ConfigBytes(mBefore.image, field);
         const auto is = ConfigBytes(mAfter.image, field);
-        if (std::equal(was.begin(), was.end(), is.begin(), is.end()))
-            continue;
-        if (field.IsNumeric()) {
-            Add(Change(field.key, std::to_string(ReadConfigField(mBefore.image, field)),
-                       std::to_string(ReadConfigField(mAfter.image, field))));
-        } else {
-            const auto hex = [](std::span<const std::uint8_t> bytes) {
-                std::string text;
-                for (const std::uint8_t byte : bytes)
-                    text += Format(text.empty() ? "%02x" : " %02x", static_cast<unsigned>(byte));
-                return text;
+        // The bytes whose value the field shows: a text up to its zero byte, the digits a
+        // password counts, all of any other field.
+        std::size_t count = field.width;
+        std::uint8_t mask = 0xFF;
+        if (field.kind == FieldKind::Flag) {
+            mask = static_cast<std::uint8_t>(1u << field.bit);
+        } else if (field.kind == FieldKind::Text) {
+            const auto extent = [&](std::span<const std::uint8_t> bytes) {
+                const auto zero = std::find(bytes.begin(), bytes.end(), 0);
+                return static_cast<std::size_t>(zero - bytes.begin()) + (zero != bytes.end());
             };
-            Add(Change(field.key, hex(was), hex(is)));
+            count = std::max(extent(was), extent(is));
+        } else if (field.kind == FieldKind::Digits) {
+            count = std::min<std::size_t>(
+                field.width,
+                std::max(mBefore.image[field.lengthOffset], mAfter.image[field.lengthOffset]));
         }
+        bool differs = false;
+        for (std::size_t i = 0; i < count; ++i)
+            differs = differs || ((was[i] ^ is[i]) & mask) != 0;
+        if (!differs)
+            continue;
+        if (!lined) {
+            changed.insert(Lower(label));
+            stored(field, printed, count);
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            Shown(field.offset + i, mask);
     }
     return true;
 }
 
-void SettingsCompare::CompareUninterpretedBytes() {
-    std::size_t differing = 0;
-    for (std::size_t i = kChecksumOffset + 2; i < kStoreOffset; ++i)
-        if (mBefore.image[i] != mAfter.image[i])
-            ++differing;
-    if (differing > 0)
-        Add(Format("bytes 293-599 (not interpreted): %zu differ", differing));
+void SettingsCompare::CompareUnshownBytes() {
+    struct Region {
+        std::size_t from;
+        std::size_t to;
+        const char* name;
+    };
+    // The checksum (291-292) follows the block, and a put writes it afresh.
+    for (const Region& region : {Region{0, kConfigBlockEnd, "configuration block"},
+                                 Region{kChecksumOffset + 2, kStoreOffset, "not interpreted"}}) {
+        for (const auto& [first, last] : Runs(region.from, region.to, [&](std::size_t i) {
+                 return ((mBefore.image[i] ^ mAfter.image[i]) & ~mShown[i]) != 0;
+             }))
+            Add(ByteRange(first, last) + " (" + region.name + "): " +
+                Hex(mBefore.image, first, last + 1) + " -> " + Hex(mAfter.image, first, last + 1));
+    }
 }
 
 bool CheckUnitImage(SettingsImage& image, std::uint8_t configVersion) {
@@ -534,6 +768,11 @@ bool CheckUnitImage(SettingsImage& image, std::uint8_t configVersion) {
     const std::string fault = RecordStore(image).ValidateStore();
     if (!fault.empty())
         return error(fault + kUnitStoreBadText);
+    LocationCatalog catalog;
+    if (!catalog.LoadCatalogs(configVersion, image))
+        return false;
+    if (!catalog.LocationsConsistent(image))
+        return error(kFipsInconsistentText);
     return true;
 }
 
@@ -541,15 +780,17 @@ std::optional<std::vector<std::string>> CompareSettings(SettingsImage& before,
                                                         std::uint8_t beforeVersion,
                                                         SettingsImage& after,
                                                         std::uint8_t afterVersion,
-                                                        std::time_t now) {
+                                                        std::time_t now,
+                                                        bool maskPasswords) {
     LocationCatalog beforeCatalog;
     LocationCatalog afterCatalog;
     if (!beforeCatalog.LoadCatalogs(beforeVersion, before) ||
         !afterCatalog.LoadCatalogs(afterVersion, after))
         return std::nullopt;
-    return SettingsCompare({before, beforeVersion, beforeCatalog},
-                           {after, afterVersion, afterCatalog})
-        .Compare(now);
+    SettingsCompare compare({before, beforeVersion, beforeCatalog},
+                            {after, afterVersion, afterCatalog});
+    compare.SetMaskPasswords(maskPasswords);
+    return compare.Compare(now);
 }
 
 } // namespace quentaro

@@ -543,8 +543,12 @@ void SettingsReport::PrintReportKey(const std::string& key) {
             WriteReportLine("%s", line.format);
             const std::size_t count =
                 std::min<std::size_t>(mImage[field->lengthOffset], field->width);
-            for (std::size_t i = 0; i < count; ++i)
-                WriteReportLine("%u", static_cast<unsigned>(mImage[field->offset + i]));
+            for (std::size_t i = 0; i < count; ++i) {
+                if (mMaskPasswords)
+                    WriteReportLine("*");
+                else
+                    WriteReportLine("%u", static_cast<unsigned>(mImage[field->offset + i]));
+            }
             WriteReportLine("%s", line.second);
             break;
         }

@@ -46,6 +46,9 @@ public:
     void SetDataDirectory(std::string directory) { mDataDirectory = std::move(directory); }
     // False leaves the header's date line empty (for reports that are compared by scripts).
     void SetWriteDate(bool writeDate) { mWriteDate = writeDate; }
+    // True prints each password as one '*' per digit (a report that leaves the station, as
+    // the command-line tool writes it); the editor's own view shows the digits.
+    void SetMaskPasswords(bool mask) { mMaskPasswords = mask; }
 
     // Writes the whole report through a new temporary file ($TMPDIR, else /tmp; name
     // prefix "halvexqsf"; removed as soon as it is open). `documentName` heads it ("New
@@ -88,6 +91,7 @@ private:
     LocationCatalog& mCatalog;
     std::string mDataDirectory;
     bool mWriteDate = true;
+    bool mMaskPasswords = false;
     std::FILE* mOut = nullptr;
     std::string* mText = nullptr; // while set, lines go here instead of to mOut
 };

@@ -11,6 +11,11 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include "model/ListRecords.h"
+#include "model/RecordStore.h"
+
 using namespace quentaro;
 using namespace quentaro::test;
 
@@ -40,6 +45,12 @@ private slots:
     void FailedBackupAsksWhetherToGoOn_data();
     void FailedBackupAsksWhetherToGoOn();
     void FailedWriteKeepsFileChanged();
+    void BackupHoldsWhatTheTargetHeld();
+    void FileChangedByAnotherProgramIsNotOverwrittenUnasked_data();
+    void FileChangedByAnotherProgramIsNotOverwrittenUnasked();
+    void BackupTakesTheTargetsPermissions();
+    void RefusedSaveCreatesNothing();
+    void OpenRefusesLocationsBeyondTheData();
     void OpenRefusedFileLeavesDocumentAsItWas_data();
     void OpenRefusedFileLeavesDocumentAsItWas();
     void OpenOtherGenerationSwitchesVersionText();
@@ -179,7 +190,6 @@ void FileCommandsTest::FailedBackupAsksWhetherToGoOn() {
 void FileCommandsTest::FailedWriteKeepsFileChanged() {
     mSheet->mSaveTarget = mFix->env->StdPath("no-such-folder/site.qsf");
     SetSpeaker("41");
-    mFix->prompt->Answer(MsgAnswer::Ok); // go on without the backup
     QVERIFY(mSheet->ApplyPages());
     QVERIFY(!mSheet->SaveSettingsFile(false));
     QVERIFY(mFix->prompt->Texts().last().startsWith(
@@ -187,6 +197,107 @@ void FileCommandsTest::FailedWriteKeepsFileChanged() {
     // The reference image was not updated.
     QVERIFY(mSheet->IsModified());
     QCOMPARE(SpeakerOnDisk(mFix->file), 20);
+}
+
+void FileCommandsTest::BackupHoldsWhatTheTargetHeld() {
+    // Started with -o: the document came from one file and is saved into another, whose
+    // own previous content is what the backup keeps.
+    const std::string keep = mFix->env->StdPath("keep.qsf");
+    QVERIFY(WriteSettings(keep, ImageWithSpeaker(11)));
+    const auto kept = ReadBytes(keep);
+    mSheet->mSaveTarget = keep;
+    SetSpeaker("41");
+    mSheet->Action(command::kFileSave)->trigger();
+    QVERIFY(mFix->prompt->messages.empty());
+    QCOMPARE(SpeakerOnDisk(keep), 41);
+    QCOMPARE(ReadBytes(keep + ".bak"), kept);
+    QVERIFY(!QFile::exists(QString::fromStdString(mFix->file + ".bak")));
+}
+
+void FileCommandsTest::FileChangedByAnotherProgramIsNotOverwrittenUnasked_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes overwrites, the backup keeps the other program's file")
+        << int(MsgAnswer::Yes);
+    QTest::newRow("no stops the save") << int(MsgAnswer::No);
+}
+
+void FileCommandsTest::FileChangedByAnotherProgramIsNotOverwrittenUnasked() {
+    QFETCH(int, answer);
+    SetSpeaker("41");
+    // A scheduled get replaces the open file meanwhile.
+    QVERIFY(WriteSettings(mFix->file, ImageWithSpeaker(12)));
+    const auto fetched = ReadBytes(mFix->file);
+    mFix->prompt->Answer(MsgAnswer(answer));
+    mSheet->Action(command::kFileSave)->trigger();
+    QCOMPARE(mFix->prompt->messages.size(), std::size_t{1});
+    const Message& question = mFix->prompt->messages[0];
+    QCOMPARE(question.text, mFix->file + " has been changed by another program since it was "
+                                         "opened. Overwrite it?");
+    QVERIFY(question.buttons == MsgButtons::YesNo);
+    if (MsgAnswer(answer) == MsgAnswer::Yes) {
+        QCOMPARE(SpeakerOnDisk(mFix->file), 41);
+        QCOMPARE(ReadBytes(mFix->file + ".bak"), fetched);
+        QVERIFY(!mSheet->IsModified());
+        // Saved by this window now: the next save asks nothing.
+        SetSpeaker("42");
+        mSheet->Action(command::kFileSave)->trigger();
+        QCOMPARE(mFix->prompt->messages.size(), std::size_t{1});
+        QCOMPARE(SpeakerOnDisk(mFix->file), 42);
+    } else {
+        QCOMPARE(ReadBytes(mFix->file), fetched);
+        QVERIFY(!QFile::exists(QString::fromStdString(mFix->file + ".bak")));
+        QVERIFY(mSheet->IsModified());
+    }
+}
+
+void FileCommandsTest::BackupTakesTheTargetsPermissions() {
+    QVERIFY(::chmod(mFix->file.c_str(), 0600) == 0);
+    // A backup left by an earlier run with wider permissions gets the file's own.
+    QVERIFY(WriteSettings(mFix->file + ".bak", ImageWithSpeaker(3)));
+    QVERIFY(::chmod((mFix->file + ".bak").c_str(), 0644) == 0);
+    const auto original = ReadBytes(mFix->file);
+    SetSpeaker("41");
+    mSheet->Action(command::kFileSave)->trigger();
+    QVERIFY(mFix->prompt->messages.empty());
+    QCOMPARE(ReadBytes(mFix->file + ".bak"), original);
+    struct stat info {};
+    QVERIFY(::stat((mFix->file + ".bak").c_str(), &info) == 0);
+    QCOMPARE(int(info.st_mode & 07777), 0600);
+    // Written beside it and renamed: no temporary file stays.
+    const QStringList left = QDir(QFileInfo(QString::fromStdString(mFix->file)).absolutePath())
+                                 .entryList(QDir::Hidden | QDir::Files);
+    for (const QString& name : left)
+        QVERIFY2(!name.endsWith(".qtmp"), qPrintable(name));
+}
+
+void FileCommandsTest::RefusedSaveCreatesNothing() {
+    const std::string fifo = mFix->env->StdPath("FIFO");
+    QVERIFY(::mkfifo(fifo.c_str(), 0600) == 0);
+    mSheet->mSaveTarget = fifo;
+    SetSpeaker("41");
+    mSheet->Action(command::kFileSave)->trigger();
+    QCOMPARE(mFix->prompt->Texts(), QStringList{QString::fromStdString("Can't write to " + fifo +
+                                                                       ": Invalid argument")});
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(fifo + ".bak")));
+    QVERIFY(mSheet->IsModified());
+}
+
+void FileCommandsTest::OpenRefusesLocationsBeyondTheData() {
+    SettingsImage image = ImageWithSpeaker(9);
+    LocalAreaRecord area;
+    area.locations = {0x0EFF};
+    QVERIFY(RecordStore(image).AddRecord(EncodeLocalArea(area).data()) == 0);
+    const std::string far = mFix->env->StdPath("far.qsf");
+    QVERIFY(WriteSettings(far, image));
+    mFix->dialogs->Answer(QString::fromStdString(far));
+    mSheet->Action(command::kFileOpen)->trigger();
+    QCOMPARE(mFix->prompt->Texts(),
+             QStringList{QStringLiteral("FIPS data inconsistant, settings file can't be used")});
+    QCOMPARE(mSheet->mFileName, mFix->file);
+    QCOMPARE(mSheet->Members().mLevels.mLevel[0], 20);
+    QVERIFY(!mSheet->IsModified());
+    QVERIFY(Catalog().IsLoaded());
+    QCOMPARE(Catalog().Image(), &mSheet->Document().CurrentImage());
 }
 
 void FileCommandsTest::OpenRefusedFileLeavesDocumentAsItWas_data() {
@@ -330,7 +441,8 @@ void FileCommandsTest::NewOpensDefaultUntitledAndSaveAsksForName() {
     mSheet->Action(command::kFileSave)->trigger();
     QCOMPARE(mFix->dialogs->requests.back().title, QStringLiteral("OVRIN Settings - Save As"));
     QCOMPARE(SpeakerOnDisk(named), 33);
-    QCOMPARE(SpeakerOnDisk(named + ".bak"), 30);
+    // There was no file of that name: nothing to back up.
+    QVERIFY(!QFile::exists(QString::fromStdString(named + ".bak")));
     QVERIFY(mSheet->mUntitled);
     QCOMPARE(mSheet->windowTitle(), QStringLiteral("New File - OVRIN Settings (6.1)"));
     QCOMPARE(SpeakerOnDisk(mFix->defaultFile), 30);

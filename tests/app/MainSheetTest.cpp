@@ -11,6 +11,8 @@
 #include "pages/LevelTab.h"
 #include "pages/PageRegistry.h"
 #include "pages/PlaceholderTab.h"
+#include "model/ListRecords.h"
+#include "model/RecordStore.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -215,6 +217,8 @@ void MainSheetTest::StartupRefusesBadFiles_data() {
     QTest::newRow("damaged store")
         << "store"
         << "quentaro: Checksum error in eepromd offset 0008\nCan't edit this setting file";
+    QTest::newRow("locations beyond the data")
+        << "locations" << "Error: FIPS data inconsistant, settings file can't be used";
 }
 
 void MainSheetTest::StartupRefusesBadFiles() {
@@ -223,6 +227,13 @@ void MainSheetTest::StartupRefusesBadFiles() {
     const std::string path = mFix->env->StdPath("bad.qsf");
     if (kind == "store")
         QVERIFY(WriteSettings(path, StoreDamagedImage()));
+    if (kind == "locations") {
+        SettingsImage image = ImageWithSpeaker(9);
+        LocalAreaRecord area;
+        area.locations = {0x0EFF};
+        QVERIFY(RecordStore(image).AddRecord(EncodeLocalArea(area).data()) == 0);
+        QVERIFY(WriteSettings(path, image));
+    }
     StartupOptions options;
     options.mFileName = path;
     bool started = true;

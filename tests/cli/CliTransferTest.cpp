@@ -218,8 +218,14 @@ TEST(CliTransfer, DiffWithTheUnitShowsWhatAPutChanges) {
     const ProgramRun before =
         RunCliProgram(dir, {"diff", "--unit", file, "--device", unit.Device()});
     EXPECT_EQ(before.status, 1) << before.err;
-    EXPECT_EQ(before.out, "config.call sign: (none) -> WQNT-FM\n"
-                          "bytes 293-599 (not interpreted): 307 differ\n");
+    // Every byte of 293-599 differs: 16 bytes a line, with their offsets.
+    EXPECT_EQ(before.out.rfind("config.call sign: (none) -> WQNT-FM\n"
+                               "bytes 293-308 (not interpreted): ",
+                               0),
+              0u)
+        << before.out;
+    EXPECT_EQ(std::count(before.out.begin(), before.out.end(), '\n'), 1 + 20);
+    EXPECT_NE(before.out.find("\nbytes 597-599 (not interpreted): "), std::string::npos);
 
     const ProgramRun put = RunCliProgram(dir, {"put", file, "--device", unit.Device()});
     ASSERT_EQ(put.status, kExitOk) << put.err;

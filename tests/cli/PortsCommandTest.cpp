@@ -77,6 +77,34 @@ TEST(PortsCommand, ListsNumbersDevicesAndAdaptersWithoutANumber) {
     EXPECT_EQ(RunTool({"ports", "extra"}).status, cli::kExitUsage);
 }
 
+// Odd names in the device tree: a ttyS number no int holds, a by-id name with a line break
+// and a tab in it, and a second by-id name for an adapter that is listed already.
+TEST(PortsCommand, OddDeviceNamesKeepOneLinePerDevice) {
+    TempDir dir;
+    const std::string root = dir.File("root");
+    ScopedEnv deviceRoot("QUENTARO_DEVICE_ROOT", root.c_str());
+    const std::string configHome = dir.File("config");
+    ScopedEnv config("XDG_CONFIG_HOME", configHome.c_str());
+    fs::create_directories(root + "/dev/serial/by-id");
+    fs::create_directories(root + "/sys/class/tty/ttyS99999999999");
+    PseudoTerminal huge, odd, twice;
+    ASSERT_TRUE(huge.Ok() && odd.Ok() && twice.Ok());
+    fs::create_symlink(huge.SlavePath(), root + "/dev/ttyS99999999999");
+    std::ofstream(root + "/sys/class/tty/ttyS99999999999/type") << "4\n";
+    fs::create_symlink(odd.SlavePath(), root + "/dev/ttyUSB0");
+    fs::create_symlink("../../ttyUSB0", root + "/dev/serial/by-id/usb-Odd\nName_X\t1-if00");
+    fs::create_symlink(twice.SlavePath(), root + "/dev/ttyUSB1");
+    fs::create_symlink("../../ttyUSB1", root + "/dev/serial/by-id/usb-Acme_A1_9-if00");
+    fs::create_symlink("../../ttyUSB1", root + "/dev/serial/by-id/usb-Acme_A1_9-if00-port0");
+
+    const auto run = RunTool({"ports"});
+    EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+    EXPECT_EQ(run.out, "-\t" + root + "/dev/serial/by-id/usb-Odd\\nName_X\\t1-if00\t" +
+                           "USB serial: Odd\\nName X\\t1 (/dev/ttyUSB0)\n" + "-\t" + root +
+                           "/dev/serial/by-id/usb-Acme_A1_9-if00\tUSB serial: Acme A1, serial 9 "
+                           "(/dev/ttyUSB1)\n");
+}
+
 TEST(PortsCommand, UserOutsideTheDeviceGroupIsToldHowToJoinIt) {
     const group* dialout = ::getgrnam("dialout");
     const passwd* nobody = ::getpwnam("nobody");

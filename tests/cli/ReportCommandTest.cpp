@@ -333,13 +333,6 @@ TEST_F(ReportCommandTest, OlderGenerationUsesItsTemplate) {
     EXPECT_EQ(result.out, old + "\n\n\n'\n'\nconfig.call sign\t: KOLD\nlcd contrast\t: 0    \n");
 }
 
-std::string Repeat(const std::string& text, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i)
-        all += text;
-    return all;
-}
-
 TEST_F(ReportCommandTest, FailuresPrintTheMessagesAndExit1) {
     const std::string missing = dir.File("missing.qsf");
     const std::string damaged = dir.File("damaged.qsf");
@@ -375,9 +368,10 @@ TEST_F(ReportCommandTest, FailuresPrintTheMessagesAndExit1) {
              std::filesystem::create_directory(templatePath);
          },
          "Error: Can't open " + templatePath + ": Is a directory\n"},
-        // Every location of the file is unknown: each says so, and no report is printed.
+        // Every location of the file is unknown: the check before the report refuses the
+        // file, once, and no report is printed.
         {"empty location file", station, [&] { WriteFileBytes(locations, ""); },
-         Repeat("Error: FIPS data inconsistant, settings file can't be used\n", 4)},
+         "Error: FIPS data inconsistant, settings file can't be used\n"},
         {"a directory in place of the location file", station,
          [&] {
              std::filesystem::remove(locations);
@@ -408,7 +402,7 @@ TEST_F(ReportCommandTest, UsageErrors) {
                                                                   {"report", "--bogus", "a"}}) {
         const Result result = RunTool(args);
         EXPECT_EQ(result.status, kExitUsage);
-        EXPECT_EQ(result.err, "usage: quentaro-cli report [--no-date] FILE\n");
+        EXPECT_EQ(result.err, "usage: quentaro-cli report [--no-date] [--passwords] FILE\n");
         EXPECT_EQ(result.out, "");
     }
 }

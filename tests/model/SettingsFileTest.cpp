@@ -244,6 +244,35 @@ TEST(WriteSettingsFile, KeepsModeAndWritesThroughSymbolicLinks) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+TEST(WriteSettingsFile, FollowsAChainOfDanglingLinksToItsEnd) {
+    ScriptedPrompt prompt;
+    TempDir dir;
+    SettingsDocument document;
+    document.CurrentImage() = SampleImage(9);
+    // first.qsf -> middle.qsf -> sub/end.qsf (missing), the second link relative.
+    std::filesystem::create_directory(dir.File("sub"));
+    const std::string end = dir.File("sub/end.qsf");
+    const std::string middle = dir.File("middle.qsf");
+    const std::string first = dir.File("first.qsf");
+    std::filesystem::create_symlink("sub/end.qsf", middle);
+    std::filesystem::create_symlink(middle, first);
+    ASSERT_EQ(document.WriteSettingsFile(first, document.CurrentImage()), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(first));
+    EXPECT_TRUE(std::filesystem::is_symlink(middle));
+    EXPECT_EQ(ReadFileBytes(end).size(), 8193u);
+
+    // A loop of links names no file: refused, and both links stay.
+    const std::string a = dir.File("a.qsf");
+    const std::string b = dir.File("b.qsf");
+    std::filesystem::create_symlink(b, a);
+    std::filesystem::create_symlink(a, b);
+    prompt.Clear();
+    EXPECT_EQ(document.WriteSettingsFile(a, document.CurrentImage()), -1);
+    EXPECT_EQ(prompt.Texts().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(a));
+    EXPECT_TRUE(std::filesystem::is_symlink(b));
+}
+
 TEST(WriteSettingsFile, RefusesTargetsThatAreNoRegularFile) {
     ScriptedPrompt prompt;
     TempDir dir;

@@ -126,7 +126,7 @@ completion=$(bash --norc --noprofile -c '
     complete_line "quentaro-cli report --no"
     complete_line "quentaro-cli get x.qsf --"
 ' bash "$root/usr/share/bash-completion/completions/quentaro-cli" 2>&1)
-expected=$'report\n--no-date\n--port --device --baud --'
+expected=$'report\n--no-date\n--port --device --baud --progress --'
 if [ "$completion" = "$expected" ]; then
     pass "bash completes quentaro-cli"
 else

@@ -186,8 +186,20 @@ TEST_F(SettingsCompareTest, FixedSettingsAsTheReportPrintsThem) {
         // The one field the report never prints: its stored value.
         {"not in the report", [](auto& i) { SetField(i, "level 1050 Hz threshold", 40); },
          {"level 1050 Hz threshold: 0 -> 40"}},
-        {"not interpreted", [](auto& i) { i[300] = 1; i[599] = 2; },
-         {"bytes 293-599 (not interpreted): 2 differ"}},
+        // Bytes no setting uses: each run with its offset, old and new bytes.
+        {"not interpreted", [](auto& i) { i[300] = 1; i[301] = 7; i[599] = 2; },
+         {"bytes 300-301 (not interpreted): 00 00 -> 01 07", "byte 599 (not interpreted): 00 -> 02"}},
+        {"a byte of the block no setting uses", [](auto& i) { i[36] = 9; },
+         {"byte 36 (configuration block): 00 -> 09"}},
+        // A value the report prints like the old one (the mode byte of a relay without a
+        // function): the stored values.
+        {"printed alike", [](auto& i) { i[190] = 15; },
+         {"relay.ATTN (stored value): 00 00 00 -> 00 0f 00"}},
+        // Digits after the password's length, and text after a call sign's zero byte.
+        {"behind the password", [](auto& i) { i[105] = 4; },
+         {"byte 105 (configuration block): 00 -> 04"}},
+        {"behind the call sign", [](auto& i) { i[81 + 5] = 'Q'; },
+         {"byte 86 (configuration block): 00 -> 51"}},
         // The checksum follows the block; it is no setting of its own.
         {"checksum", [](auto& i) { i[291] ^= 0xFF; }, {}},
     };
@@ -233,6 +245,8 @@ TEST_F(SettingsCompareTest, RecordsByMeaning) {
           "Incoming \"STORM\" location removed: (001001) Autauga, AL",
           "Incoming \"STORM\" location added: (001003) Baldwin, AL",
           "Incoming \"STORM\" priority: 59 -> 12", "Incoming \"STORM\" crawl only: N -> Y"}},
+        // A filter without locations takes all of them: the same meaning, but not the
+        // same bytes in the unit.
         {"no locations means all", [](auto& i) {
              FilterRecord filter = Filter("ALL");
              filter.locations = {kAllLocations};
@@ -244,7 +258,8 @@ TEST_F(SettingsCompareTest, RecordsByMeaning) {
              filter.locations = {};
              AddFilter(i, filter);
          },
-         {}},
+         {"Record (tag 3) removed: 16 bytes at 608: 03 10 01 20 00 04 00 c1 cc cc 41 05 ff fe ff 2d",
+          "Record (tag 3) added: 14 bytes at 608: 03 0e 00 20 00 04 00 c1 cc cc 41 05 ff 2d"}},
         {"header changed", [](auto& i) { AddHeader(i, Header("RWT")); },
          [](auto& i) {
              DeleteFirst(i, kTagHeader);
@@ -257,6 +272,25 @@ TEST_F(SettingsCompareTest, RecordsByMeaning) {
          {"Outgoing \"RWT\" event: Required Weekly Test (RWT) -> \"All Events\"",
           "Outgoing \"RWT\" location added: (001001) Autauga, AL",
           "Outgoing \"RWT\" key: A -> (none)"}},
+        // One filter with a readable change, another whose locations only changed order:
+        // the second still shows, as bytes.
+        {"a second filter changed in bytes only",
+         [](auto& i) {
+             AddFilter(i, Filter("A"));
+             AddFilter(i, Filter("B"));
+         },
+         [](auto& i) {
+             RecordStore(i).DeleteRecord(RecordStore(i).FindRecord(0, kTagFilter));
+             DeleteFirst(i, kTagFilter);
+             FilterRecord a = Filter("A");
+             a.priority = 12;
+             AddFilter(i, a);
+             FilterRecord b = Filter("B");
+             b.locations = {kTravis, kAutauga};
+             AddFilter(i, b);
+         },
+         {"Incoming \"A\" priority: 59 -> 12", "Record (tag 3) at 624, byte 11: 01 -> 05",
+          "Record (tag 3) at 624, byte 13: 05 -> 01"}},
         {"header renamed", [](auto& i) { AddHeader(i, Header("RWT")); },
          [](auto& i) {
              DeleteFirst(i, kTagHeader);
@@ -297,15 +331,22 @@ TEST_F(SettingsCompareTest, RecordsByMeaning) {
              DeleteFirst(i, kTagLocal);
              AddLocalArea(i, {kTravis, kAutauga, kTravis});
          },
-         {}},
+         // The same places, but a duplicate and another order are other bytes in the unit.
+         {"Record (tag 6) removed: 8 bytes at 608: 06 08 02 01 00 05 00 ea",
+          "Record (tag 6) added: 10 bytes at 608: 06 0a 03 05 00 01 00 05 00 e2"}},
         {"random times added", none, [](auto& i) { AddRandomTimes(i, 600); },
          {"Random Weekly Times added"}},
+        // Flag bits of a slot change no time, but the unit's bytes.
         {"random times flags", [](auto& i) { AddRandomTimes(i, 600); },
          [](auto& i) {
-             DeleteFirst(i, kTagRandomTimes);
-             AddRandomTimes(i, 600, kSlotFlags);
+             const std::uint16_t at = FindRandomTimes(i);
+             RandomTimesRecord record{};
+             ReadRandomTimes(i, record);
+             SetSlotWord(record, 0, 600 | kSlotFlags);
+             RecordStore(i).RewriteRecord(record.data(), at);
          },
-         {}},
+         {"Record (tag 12) at 608, byte 3: 02 -> c2",
+          "Record (tag 12) at 608, byte 106: 41 -> 81"}}, // and the record's checksum
         {"one random time", [](auto& i) { AddRandomTimes(i, 600); },
          [](auto& i) {
              const std::uint16_t at = FindRandomTimes(i);
@@ -321,7 +362,8 @@ TEST_F(SettingsCompareTest, RecordsByMeaning) {
              const std::uint8_t alert[] = {kTagAlert, 4, 7, 0};
              Add(i, alert);
          },
-         [](auto& i) { DeleteFirst(i, kTagAlert); }, {"Record (tag 9) removed: 4 bytes"}},
+         [](auto& i) { DeleteFirst(i, kTagAlert); },
+         {"Record (tag 9) removed: 4 bytes at 608: 09 04 07 ec"}},
     };
     for (const auto& c : cases) {
         before = MakeMinimalImage(5125);
@@ -331,9 +373,10 @@ TEST_F(SettingsCompareTest, RecordsByMeaning) {
     }
 }
 
-// The store keeps no order: a record deleted and added again lands elsewhere, and a user-
-// defined event keeps its meaning when deleting an earlier one renumbers it.
-TEST_F(SettingsCompareTest, PlaceAndNumberDoNotCount) {
+// The store keeps no order: records with the same bytes are the same wherever they sit. A
+// user-defined event renumbered (and the references to it) is other bytes in the unit, and
+// shows as such; the events keep their meaning.
+TEST_F(SettingsCompareTest, PlaceDoesNotCountNumbersDo) {
     AddEvent(before, 0, "AAA");
     AddEvent(before, 1, "BBB");
     FilterRecord filter = Filter("DRILL");
@@ -344,16 +387,35 @@ TEST_F(SettingsCompareTest, PlaceAndNumberDoNotCount) {
 
     AddLocalArea(after, {kAutauga});
     AddHeader(after, Header("RWT"));
-    AddEvent(after, 0, "BBB");
-    AddEvent(after, 1, "AAA");
-    filter.events = {53}; // BBB, numbered the other way round
+    AddEvent(after, 1, "BBB");
     AddFilter(after, filter);
+    AddEvent(after, 0, "AAA");
     EXPECT_EQ(Compare(), Lines{});
 
-    // Deleting AAA renumbers BBB and its references: only the deletion shows.
+    // Numbered the other way round: each event record against the one with its code.
+    after = MakeMinimalImage(5125);
+    AddEvent(after, 1, "AAA");
+    AddEvent(after, 0, "BBB");
+    filter.events = {53}; // BBB
+    AddFilter(after, filter);
+    AddHeader(after, Header("RWT"));
+    AddLocalArea(after, {kAutauga});
+    EXPECT_EQ(Compare(), (Lines{"Record (tag 4) at 608, byte 2: 00 -> 01",
+                                "Record (tag 4) at 608, byte 20: 20 -> 1f",
+                                "Record (tag 4) at 629, byte 2: 01 -> 00",
+                                "Record (tag 4) at 629, byte 20: 1c -> 1d",
+                                "Record (tag 3) at 650, byte 13: b6 -> b5",
+                                "Record (tag 3) at 650, byte 18: d0 -> d1"}));
+
+    // Deleting AAA renumbers BBB and its references: the deletion, and what it rewrote.
     after = before;
     ASSERT_TRUE(DeleteNewEvent(after, 0));
-    EXPECT_EQ(Compare(), Lines{"New Event AAA removed: severity Test (green), English \"Local Drill\""});
+    EXPECT_EQ(Compare(), (Lines{"New Event AAA removed: severity Test (green), English \"Local Drill\"",
+                                "Record (tag 4) at 629, byte 2: 01 -> 00",
+                                "Record (tag 4) at 629, byte 20: 1c -> 1d",
+                                "Record (tag 3) at 650, byte 13: b6 -> b5",
+                                "Record (tag 3) at 650, byte 18: d0 -> d1",
+                                "Record (tag 10) added: 7 bytes at 608: 0a 07 00 00 00 00 ef"}));
 }
 
 TEST_F(SettingsCompareTest, NamesComeFromEachSidesCatalog) {

@@ -18,10 +18,12 @@ struct Command {
 
 const Command kCommands[] = {
     {"check", "check FILE            load and validate a settings file", CheckCommand},
-    {"report", "report [--no-date] FILE  print the settings report of a settings file",
+    {"report", "report [--no-date] [--passwords] FILE  print the settings report of a\n"
+               "                        settings file (passwords as '*' unless --passwords)",
      ReportCommand},
-    {"diff", "diff OLD NEW          list what differs between two settings files\n"
-             "  diff --unit FILE [LINK]  list what sending FILE to the unit would change",
+    {"diff", "diff [--passwords] OLD NEW  list what differs between two settings files\n"
+             "  diff [--passwords] --unit FILE [LINK]  list what sending FILE to the unit\n"
+             "                        would change",
      DiffCommand},
     {"export", "export FILE [-o TOML] [--passwords]  write the settings as a TOML document\n"
                "                        (passwords as **** unless --passwords)",

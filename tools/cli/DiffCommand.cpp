@@ -4,6 +4,8 @@
 #include "model/SettingsImage.h"
 #include "report/SettingsCompare.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -18,8 +20,9 @@ constexpr int kDiffDifferent = 1;
 constexpr int kDiffTrouble = 2;
 
 constexpr const char* kDiffUsage =
-    "usage: quentaro-cli diff OLD.qsf NEW.qsf\n"
-    "       quentaro-cli diff --unit FILE.qsf [--port N | --device PATH] [--baud B]\n";
+    "usage: quentaro-cli diff [--passwords] OLD.qsf NEW.qsf\n"
+    "       quentaro-cli diff [--passwords] --unit FILE.qsf [--port N | --device PATH] "
+    "[--baud B]\n";
 
 } // namespace
 
@@ -30,10 +33,13 @@ int DiffCommand(CliContext& context) {
         return kDiffTrouble;
     const bool linkGiven = context.args.size() != given;
     bool unit = false;
+    bool passwords = false;
     std::vector<std::string> files;
     for (const auto& arg : context.args) {
         if (arg == "--unit") {
             unit = true;
+        } else if (arg == "--passwords") {
+            passwords = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::fputs(kDiffUsage, context.err);
             return kDiffTrouble;
@@ -65,14 +71,23 @@ int DiffCommand(CliContext& context) {
         return kDiffTrouble;
     }
 
+    // Passwords show as '*'s unless asked for: the output goes into logs and reviews.
     const auto lines =
         CompareSettings(before.CurrentImage(), before.mConfigVersion, after.CurrentImage(),
-                        after.mConfigVersion, std::time(nullptr));
+                        after.mConfigVersion, std::time(nullptr), !passwords);
     if (!lines)
         return kDiffTrouble;
+    errno = 0;
+    bool written = true;
     for (const auto& line : *lines)
-        std::fprintf(context.out, "%s\n", line.c_str());
-    std::fflush(context.out);
+        written = std::fprintf(context.out, "%s\n", line.c_str()) >= 0 && written;
+    if (std::fflush(context.out) != 0 || std::ferror(context.out) || !written) {
+        // Output that did not arrive whole tells nothing: trouble, not "different".
+        std::fprintf(context.err, "quentaro-cli: can't write the output: %s\n",
+                     std::strerror(errno != 0 ? errno : EIO));
+        std::clearerr(context.out);
+        return kDiffTrouble;
+    }
     return lines->empty() ? kDiffSame : kDiffDifferent;
 }
 

@@ -37,6 +37,7 @@ private:
 
 int ReportCommand(CliContext& context) {
     bool writeDate = true;
+    bool passwords = false;
     std::string path;
     int files = 0;
     bool operands = false;
@@ -48,6 +49,8 @@ int ReportCommand(CliContext& context) {
             operands = true; // everything after it is a file, even when it starts with '-'
         } else if (arg == "--no-date") {
             writeDate = false;
+        } else if (arg == "--passwords") {
+            passwords = true;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             files = -1;
             break;
@@ -57,7 +60,7 @@ int ReportCommand(CliContext& context) {
         }
     }
     if (files != 1 || path.empty()) {
-        std::fputs("usage: quentaro-cli report [--no-date] FILE\n", context.err);
+        std::fputs("usage: quentaro-cli report [--no-date] [--passwords] FILE\n", context.err);
         return kExitUsage;
     }
 
@@ -74,6 +77,8 @@ int ReportCommand(CliContext& context) {
     std::setlocale(LC_TIME, "");
     SettingsReport report(document.CurrentImage(), document.mConfigVersion, catalog);
     report.SetWriteDate(writeDate);
+    // A report leaves the station (version control, mail): passwords only when asked for.
+    report.SetMaskPasswords(!passwords);
     const auto made = report.Write(path, std::time(nullptr));
     // A report made with damaged data files is not printed: a script would take it for a
     // good one.
