@@ -1,5 +1,7 @@
 #include "model/RelayPageModel.h"
 
+#include "model/Text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,15 +9,6 @@ namespace quentaro {
 
 namespace {
 
-bool LessIgnoringCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        const int x = std::tolower(static_cast<unsigned char>(*a));
-        const int y = std::tolower(static_cast<unsigned char>(*b));
-        if (x != y)
-            return x < y;
-    }
-    return *a == '\0' && *b != '\0';
-}
 
 bool UsesValue(std::int32_t function) {
     const RelayFunction* found = FindRelayFunction(function);
@@ -30,7 +23,7 @@ std::vector<const RelayFunction*> RelayFunctionItems() {
         items.push_back(&function);
     std::stable_sort(items.begin(), items.end(),
                      [](const RelayFunction* a, const RelayFunction* b) {
-                         return LessIgnoringCase(a->pageName, b->pageName);
+                         return DisplayTextLess(a->pageName, b->pageName);
                      });
     return items;
 }

@@ -105,8 +105,13 @@ bool RandomTimesEditor::ReadRecord(SettingsImage& image) {
 
 std::optional<std::vector<RwtRow>> RandomTimesEditor::Refresh(SettingsImage& image, UnitClock clock,
                                                               std::int64_t now) {
-    if (!ReadRecord(image))
+    if (!ReadRecord(image)) {
+        // Nothing of another file's times may stay behind to be listed, edited or written.
+        mBuffer.fill(0);
+        mSaved.fill(0);
+        mFirstWeek.reset();
         return std::nullopt;
+    }
     mFirstWeek = WeekIndex(now, clock.utcOffset);
     std::vector<RwtRow> rows;
     for (unsigned i = 0; i < kRandomTimesSlots; ++i)
@@ -166,8 +171,10 @@ std::uint32_t RandomTimesEditor::NextRandom() {
 }
 
 bool RandomTimesEditor::Randomize(SettingsImage& image, UnitClock clock, std::int64_t now) {
-    if (ShowMessage(kRwtCaption, kRandomizeText, MsgIcon::Question, MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    // Only times that exist are asked about; unsaved edits of them go with them.
+    if (FindRandomTimes(image) != kNoRecord &&
+        ShowMessage(kRwtCaption, kRandomizeText, MsgIcon::Question, MsgButtons::YesNo) !=
+            MsgAnswer::Yes)
         return false;
     RandomTimesRecord drawn{};
     DrawRandomTimes(drawn, [this] { return NextRandom(); });
@@ -256,6 +263,12 @@ bool RandomTimesEditor::ImportRandomTimes(SettingsImage& image, const std::strin
 
 std::optional<RandomTimesRecord> RandomTimesEditor::BeginExport(SettingsImage& image) {
     RandomTimesRecord record{};
+    if (HasRows()) {
+        // What the list shows, edits included, with the checksum the store would write.
+        record = mBuffer;
+        record[kRandomTimesSize - 1] = RecordChecksum(record.data(), kRandomTimesSize - 1);
+        return record;
+    }
     if (!ReadRandomTimes(image, record)) {
         ShowMessage(kAppName, kNoRandomTimesText, MsgIcon::Warning, MsgButtons::Ok);
         return std::nullopt;

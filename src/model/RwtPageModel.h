@@ -107,8 +107,8 @@ public:
     // told that the weekly test is disabled and the mode becomes Off. False with no record.
     bool ReadRecord(SettingsImage& image);
 
-    // Refreshing the list: reads the record; with none, nothing (the list stays as it is).
-    // Otherwise the rows of the 52 weeks from the one holding `now`; the buffer becomes
+    // Refreshing the list: reads the record; with none, nothing, and the buffer, the saved
+    // copy and the rows are emptied (the page empties its list). Otherwise the rows of the 52 weeks from the one holding `now`; the buffer becomes
     // the saved copy and the rows' weeks are kept for Edit Time.
     std::optional<std::vector<RwtRow>> Refresh(SettingsImage& image, UnitClock clock,
                                                std::int64_t now);
@@ -127,8 +127,8 @@ public:
     // chosen while the store has no record, so the page runs Randomize.
     static bool RandomizeNeeded(SettingsImage& image, std::int32_t chosenMode);
 
-    // Randomize, after the page's save-direction exchange passed: asks to replace all the
-    // times, draws 52 new ones and writes them as the record. True when written; the page
+    // Randomize, after the page's fields passed their checks: asks to replace all the times
+    // when the store has any (unsaved edits are replaced with them: one question), draws 52 new ones and writes them as the record. True when written; the page
     // then refreshes the list.
     bool Randomize(SettingsImage& image, UnitClock clock, std::int64_t now);
     void SetRandomSource(RandomSource source) { mRandom = std::move(source); }
@@ -147,8 +147,9 @@ public:
     // was. True when stored; the page then refreshes the list.
     bool ImportRandomTimes(SettingsImage& image, const std::string& path);
 
-    // Export...: the record as stored (not unsaved edits), or none after telling the user
-    // there is nothing to export. Asked before the file dialog.
+    // Export...: the times the list shows (edits not yet saved included), or, with no list,
+    // the record as stored; none after telling the user there is nothing to export. Asked
+    // before the file dialog.
     std::optional<RandomTimesRecord> BeginExport(SettingsImage& image);
     // Writes the record to `path`, replacing the file only once it is whole. True when written.
     static bool ExportRandomTimes(const RandomTimesRecord& record, const std::string& path);

@@ -43,7 +43,9 @@ const std::array<FieldSpec, kLevelCount>& LevelFieldSpecs() {
         for (std::size_t i = 0; i < kLevelCount; ++i)
             rows[i] = FieldSpec{.id = kLevelControls[i].field,
                                 .label = kLevels[i].pageLabel,
-                                .kind = ControlKind::SignedNumber};
+                                .kind = ControlKind::SignedNumber,
+                                .range = IntRange{0, kLevels[i].highest},
+                                .rangeMessage = kLevelRangeText};
         return rows;
     }();
     return specs;
@@ -68,7 +70,7 @@ std::optional<int> SliderPositionFor(std::string_view text, int highest) {
 }
 
 QString LevelRangeText(int level) {
-    return QStringLiteral("Level must be a number between %1 and %2")
+    return QString::fromLatin1(kLevelRangeText)
         .arg(0)
         .arg(kLevels.at(static_cast<std::size_t>(level)).highest);
 }
