@@ -410,17 +410,20 @@ TEST(RwtPage, ExportThenImportGivesBackTheRecord) {
     RwtPageMembers members;
     RandomTimesEditor editor(members);
     ASSERT_TRUE(editor.Refresh(image, {}, Utc(2024, 7, 10)));
-    // An unsaved edit does not go into the file: the record as stored does.
+    // An unsaved edit goes into the file as the list shows it, with the record's checksum.
     const auto request = editor.BeginEditTime(0u, {});
     ASSERT_TRUE(request);
     editor.ApplyEditTime(*request, request->highest, {});
+    RandomTimesRecord shown = editor.Buffer();
+    shown[106] = RecordChecksum(shown.data(), 106);
     const auto exported = editor.BeginExport(image);
     ASSERT_TRUE(exported);
-    EXPECT_EQ(*exported, Stored(image));
+    EXPECT_EQ(*exported, shown);
+    EXPECT_NE(*exported, Stored(image));
     const std::string path = dir.File("weekly.rwt");
     WriteFileBytes(path, "an older file");
     ASSERT_TRUE(RandomTimesEditor::ExportRandomTimes(*exported, path));
-    EXPECT_EQ(ReadFileBytes(path), Bytes(Stored(image)));
+    EXPECT_EQ(ReadFileBytes(path), Bytes(shown));
 
     SettingsImage other = MakeMinimalImage(2);
     RwtPageMembers otherMembers;
