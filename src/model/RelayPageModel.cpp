@@ -82,33 +82,4 @@ void PrepareMsrpMembers(MsrpPageMembers& members) {
             callSign = TrimCallSign(callSign);
 }
 
-std::optional<FieldError> ExchangeMsrpControls(const MsrpControlState& controls,
-                                               MsrpPageMembers& members) {
-    for (std::size_t n = 0; n < kMsrpStationCount; ++n)
-        members.mEnable[n] = controls.enable[n];
-    for (std::size_t n = 0; n < kMsrpStationCount; ++n) {
-        members.mCallSign[n] = controls.callSign[n];
-        if (controls.callSign[n].size() > kCallSignLength)
-            return FieldError{MsrpCallSignField(n), EnterNoMoreThanText(kCallSignLength)};
-    }
-    for (std::size_t n = 0; n < kMsrpStationCount; ++n)
-        if (controls.mode[n] >= 0) // no button checked: a stored mode no button names stays
-            members.mMode[n] = controls.mode[n];
-    for (std::size_t r = 0; r < kMsrpRelayCount; ++r) {
-        std::int32_t station = 0;
-        if (!ParseSignedField(controls.stationText[r], station))
-            return FieldError{MsrpRelayField(r), kEnterInteger};
-        members.mRelayStation[r] = station;
-        if (station < kMsrpStationLowest || station > kMsrpStationHighest)
-            return FieldError{MsrpRelayField(r),
-                              EnterIntegerBetweenText(kMsrpStationLowest, kMsrpStationHighest)};
-    }
-    for (std::size_t n = 0; n < kMsrpStationCount; ++n)
-        if (!CallSignCharactersValid(members.mCallSign[n]))
-            return FieldError{MsrpCallSignField(n), kCallSignCharactersText};
-    for (std::string& callSign : members.mCallSign)
-        callSign = PadCallSign(callSign);
-    return std::nullopt;
-}
-
 } // namespace quentaro

@@ -40,33 +40,6 @@ UnitClock UnitClockOf(const ConfigPageMembers& config) {
     return {config.mUtcOffset, config.mDaylightEnable != 0};
 }
 
-std::optional<FieldError> ExchangeRwtControls(const RwtControlState& controls,
-                                              RwtPageMembers& members) {
-    struct NumberField {
-        int field;
-        const std::string& text;
-        std::int32_t& member;
-        std::int32_t highest;
-    };
-    const NumberField numbers[] = {
-        {kRwtHourField, controls.hourText, members.mHour, 23},
-        {kRwtMinuteField, controls.minuteText, members.mMinute, 59},
-    };
-    for (const NumberField& number : numbers) {
-        std::int32_t value = 0;
-        if (!ParseSignedField(number.text, value))
-            return FieldError{number.field, kEnterInteger};
-        number.member = value;
-        if (value < 0 || value > number.highest)
-            return FieldError{number.field, EnterIntegerBetweenText(0, number.highest)};
-    }
-    if (controls.mode >= 0)
-        members.mMode = controls.mode;
-    if (controls.day)
-        members.mDay = *controls.day;
-    return std::nullopt;
-}
-
 void DrawRandomTimes(RandomTimesRecord& record, const RandomSource& random) {
     record.fill(0);
     record[0] = kTagRandomTimes;

@@ -71,25 +71,6 @@ inline constexpr unsigned kRandomTimesSpacing = 480;
 // A drawn time this close to the present (seconds) is marked in its word's flag bits.
 inline constexpr std::int64_t kRandomizeLeadSeconds = 3600;
 
-// What the Fixed-time controls hold when they are read back.
-struct RwtControlState {
-    std::string hourText;
-    std::string minuteText;
-    std::int32_t mode = -1;          // radio index: 0 Off, 1 Fixed, 2 Random; -1 for none
-    std::optional<std::int32_t> day; // value of the day list's selection; none if none
-};
-inline constexpr int kRwtHourField = 0;
-inline constexpr int kRwtMinuteField = 1;
-
-// The first part of the page's save-direction exchange: the hour (0 to 23) and minute
-// (0 to 59) as integers with the toolkit's texts, then the mode and the day. A mode group
-// with no button checked, or a day list without a selection (a stored value that no button
-// or item names), keeps the stored value, so a page the user did not touch changes nothing.
-// The first failure is returned; the members before it are stored, the rest are not.
-// When it passes, the page goes on with RandomTimesEditor::SaveRandomTimes.
-std::optional<FieldError> ExchangeRwtControls(const RwtControlState& controls,
-                                              RwtPageMembers& members);
-
 // A source of pseudo-random numbers for Randomize; tests give their own.
 using RandomSource = std::function<std::uint32_t()>;
 
