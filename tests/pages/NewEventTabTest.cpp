@@ -4,13 +4,16 @@
 #include "pages/NewEventTab.h"
 
 #include "ListPageTestHost.h"
+#include "dialogs/NameDialog.h"
 #include "lists/NewEventEditor.h"
 #include "model/ProgramPaths.h"
 #include "model/Text.h"
 #include "pages/ControlIds.h"
 #include "widgets/HelpIdMap.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +36,7 @@ private slots:
     void TypedTextsAreStoredAsTyped();
     void BuiltInCodeIsRefused();
     void SaveAndDeleteWithNothingSelectedSayWhy();
+    void NameDialogHelpReachesTheMainWindow();
     void AccessibleNamesAndPopupTexts();
 
 private:
@@ -55,7 +59,7 @@ void NewEventTabTest::init() {
 void NewEventTabTest::cleanup() {
     mPage.reset();
     mDocument.reset();
-    QCOMPARE(mPicks->unscripted, 0);
+    QCOMPARE(mPicks ? mPicks->unscripted : 0, 0);
     mPicks.reset();
     QVERIFY2(mPrompt->unanswered.empty(),
              mPrompt->unanswered.empty() ? "" : mPrompt->unanswered.front().c_str());
@@ -286,6 +290,40 @@ void NewEventTabTest::SaveAndDeleteWithNothingSelectedSayWhy() {
     QTest::mouseClick(mPage->DeleteButton(), Qt::LeftButton);
     QCOMPARE(mPrompt->Texts(), QStringList(2, QString::fromLatin1(kNothingSelectedText)));
     QVERIFY(StoredEvents().empty());
+}
+
+// The Name dialog run by this page answers help requests (Shift+F1, its help) through the
+// main window with its mode's context, as it does on the filter and header pages.
+void NewEventTabTest::NameDialogHelpReachesTheMainWindow() {
+    struct HelpHost : RecordingPageHost {
+        bool ShowDynamicContextHelp(QWidget*, const QPoint&, int controlId, int context) override {
+            asked = {controlId, context};
+            return true;
+        }
+        std::pair<int, int> asked{0, 0};
+    } host;
+    mPicks.reset(); // the program's own Name dialog
+    mDocument = std::make_unique<OpenDocument>(GoodImage());
+    mPage = std::make_unique<CNewEventTab>();
+    mPage->SetHost(&host);
+    mPage->show();
+    mPage->OnSetActive();
+    bool seen = false;
+    Probe probe([&] {
+        auto* dialog = qobject_cast<CNameDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return false;
+        seen = true;
+        QHelpEvent help(QEvent::WhatsThis, QPoint(1, 1), dialog->Edit()->mapToGlobal(QPoint(1, 1)));
+        QCoreApplication::sendEvent(dialog->Edit(), &help);
+        dialog->reject();
+        return true;
+    });
+    QTest::mouseClick(mPage->AddButton(), Qt::LeftButton);
+    QVERIFY(seen);
+    QCOMPARE(host.asked.first, kNameEditId);
+    QCOMPARE(host.asked.second, NameDialogLookOf(NameMode::EventCode).helpContext);
+    mPage.reset();
 }
 
 void NewEventTabTest::AccessibleNamesAndPopupTexts() {
