@@ -1,5 +1,7 @@
 #include "app/SettingsApp.h"
 
+#include "widgets/RecordText.h"
+
 #include "widgets/AppIcon.h"
 #include "widgets/FileDialogs.h"
 #include "app/MainSheet.h"
@@ -100,7 +102,7 @@ int CSettingsApp::Run(int argc, char** argv) {
     CMainSheet sheet;
     qtPrompt.SetOwner(&sheet);
     qtPrompt.SetStatusSink(
-        [&sheet](const std::string& text) { sheet.SetStatusText(QString::fromStdString(text)); });
+        [&sheet](const std::string& text) { sheet.SetStatusText(MessageQString(text)); });
     sheet.ApplyStartupOptions(options);
     // The program ends with the main window, never with another window (a message box of
     // the invisible clock setting, the help window).

@@ -1,7 +1,9 @@
 #include "dialogs/NameDialog.h"
 
 #include "dialogs/UpperCaseEdit.h"
+#include "model/UserPrompt.h"
 #include "pages/ControlIds.h"
+#include "widgets/RecordText.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -55,8 +57,13 @@ void CNameDialog::SetHelpHandlers(NameHelpHandler named, DialogHelpHandler other
 }
 
 void CNameDialog::accept() {
+    const RecordTextBytes typed = RecordBytes(mEdit->text());
+    if (!typed.unstorable.empty())
+        ShowMessage(kAppName, UnstorableCharacterText(typed.unstorable), MsgIcon::Warning,
+                    MsgButtons::Ok);
     const std::optional<NamePick> pick =
-        CheckNameDialog(mMode, mEdit->text().toLatin1().toStdString(), mEdit->isEnabled());
+        typed.unstorable.empty() ? CheckNameDialog(mMode, typed.bytes, mEdit->isEnabled())
+                                 : std::nullopt;
     if (!pick) {
         mEdit->setFocus();
         mEdit->selectAll();

@@ -2,6 +2,7 @@
 
 #include "pages/ControlIds.h"
 #include "refdata/LocationCatalog.h"
+#include "widgets/RecordText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +20,7 @@ namespace quentaro {
 namespace {
 
 QString Text(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return RecordQString(text);
 }
 
 // A list in a group box titled like its role; the list is named after the group.
@@ -211,7 +212,7 @@ void CSelectValueDialog::accept() {
     const int index = mList->currentIndex();
     const ValuePick pick =
         mList->isEditable()
-            ? AcceptTyped(mShown, mList->currentText().toLatin1().toStdString())
+            ? AcceptTyped(mShown, RecordBytes(mList->currentText()).bytes)
             : AcceptSelected(mShown, index >= 0 ? std::optional<std::size_t>(
                                                       static_cast<std::size_t>(index))
                                                 : std::nullopt);

@@ -102,6 +102,7 @@ bool ListPageEditor::LoadSelected(bool freshBaseline) {
         return false;
     }
     LoadWorking(at, TrimRight(text));
+    mSkipNextCheck = false; // an item is loaded: its edits are asked about again
     if (freshBaseline)
         mBaseline = EncodeWorking();
     // The controls always show what the working copy holds, so edits that were dropped
@@ -139,7 +140,14 @@ PageResult ListPageEditor::CheckUnsaved() {
     return {};
 }
 
+void ListPageEditor::SetUnstorableText(int control, std::string character) {
+    mUnstorableControl = character.empty() ? 0 : control;
+    mUnstorableCharacter = std::move(character);
+}
+
 PageResult ListPageEditor::Validate() {
+    if (!mUnstorableCharacter.empty())
+        return Refuse(UnstorableCharacterText(mUnstorableCharacter), mUnstorableControl);
     const PageResult fields = ValidateFields();
     if (!fields.done)
         return fields;
@@ -175,6 +183,7 @@ PageResult ListPageEditor::AddNew() {
     if (!name || !AcceptNewName(*name))
         return {false, 0};
     mNewUnsaved = true;
+    mSkipNextCheck = false;
     const auto at = std::upper_bound(mEntries.begin(), mEntries.end(), name->text, ListTextLess);
     mSelected = static_cast<std::size_t>(at - mEntries.begin());
     mEntries.insert(at, name->text);
@@ -191,8 +200,10 @@ PageResult ListPageEditor::Delete() {
         ShowMessage(kAppName, mTexts.newNotSavedText, MsgIcon::None, MsgButtons::Ok);
         return {false, 0};
     }
-    if (!mSelected)
+    if (!mSelected) {
+        ShowMessage(kAppName, kNothingSelectedText, MsgIcon::None, MsgButtons::Ok);
         return {false, 0};
+    }
     const std::uint16_t at = FindByName(SelectedText());
     if (at == kNoRecord) {
         ShowMessage(kInternalErrorCaption,
@@ -212,8 +223,10 @@ PageResult ListPageEditor::Delete() {
 }
 
 PageResult ListPageEditor::Save() {
-    if (!mControlsEnabled) // the button is disabled with the settings controls
+    if (!mControlsEnabled) { // nothing selected: nothing to save
+        ShowMessage(kAppName, kNothingSelectedText, MsgIcon::None, MsgButtons::Ok);
         return {false, 0};
+    }
     mSaving = true;
     const PageResult valid = Validate();
     mSaving = false;

@@ -103,6 +103,9 @@ inline constexpr const char* kOvrinSettingsCaption = "OVRIN Settings";
 inline constexpr const char* kAlreadyInLocationsText = "%s is already in the location list";
 inline constexpr const char* kSelectLocationToRemoveText =
     "Select a location by clicking on it, then click remove";
+// Save or Delete with no item selected.
+inline constexpr const char* kNothingSelectedText =
+    "Nothing is selected. Pick an entry of the list first, or add a new one.";
 inline constexpr const char* kDeleteQuestionText = "Are you sure you want to delete %s?";
 
 // Location lists (filters, headers, the local area), shared by the editors of those pages.
@@ -144,6 +147,12 @@ public:
     PageResult AddNew();
     PageResult Delete();
     PageResult Save();
+
+    // While copying its controls into the form, the page met a character the unit cannot
+    // store in control `control` (`character`, UTF-8; empty: every text converted). The
+    // next validation refuses it, naming the character, before any other check.
+    void SetUnstorableText(int control, std::string character);
+    bool HasUnstorableText() const { return !mUnstorableCharacter.empty(); }
 
     // The item list in display order, and the selected entry.
     const std::vector<std::string>& Entries() const { return mEntries; }
@@ -251,7 +260,12 @@ protected:
     std::vector<std::uint8_t> mBaseline;
     std::optional<std::size_t> mLastIndex;
     bool mNewUnsaved = false;
+    // Set when a check abandoned a new item and nothing is loaded: the check that comes
+    // before the next item is loaded has nothing to ask about. Loading an item or starting a
+    // new one clears it, so it never skips the check of an item the user edits.
     bool mSkipNextCheck = false;
+    int mUnstorableControl = 0;
+    std::string mUnstorableCharacter;
     bool mControlsEnabled = true;
     bool mSaving = false;
     bool mInitialised = false;

@@ -92,7 +92,9 @@ PageResult NewEventEditor::ValidateFields() {
         return Refuse(message, neweventids::kCode);
     mWorking.english = mForm.english;
     mWorking.spanish = mForm.spanish;
-    mWorking.severity = mForm.severity;
+    // No button checked: the stored severity is one no button stands for, and it is kept.
+    if (mForm.severity >= 0)
+        mWorking.severity = mForm.severity;
     mWorking.code = mForm.code;
     if (mForm.english.find('~') != std::string::npos)
         return Refuse(kNoTildeText, neweventids::kEnglish);
@@ -119,6 +121,14 @@ bool NewEventEditor::AcceptNewName(const NamePick& code) {
         ShowMessage(kErrorCaption, kEventCodeExistsText, MsgIcon::None, MsgButtons::Ok);
         return false;
     }
+    for (const BuiltInEvent& builtIn : kBuiltInEventTable)
+        if (code.text == builtIn.code) {
+            ShowMessage(kErrorCaption,
+                        Format(kBuiltInEventCodeText, builtIn.code,
+                               ("\"" + WithoutFirstWord(builtIn.text) + "\"").c_str()),
+                        MsgIcon::Warning, MsgButtons::Ok);
+            return false;
+        }
     return true;
 }
 

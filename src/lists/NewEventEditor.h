@@ -91,6 +91,8 @@ inline constexpr const char* kEventSavedStatus = "New Event Saved";
 inline constexpr const char* kEventNoChangesStatus = "No Changes";
 inline constexpr const char* kDeleteEventCaption = "Delete event";
 inline constexpr const char* kEventCodeExistsText = "That event code already exists as a new event";
+inline constexpr const char* kBuiltInEventCodeText =
+    "Event code %s is already the built-in event %s";
 inline constexpr const char* kNoTildeText = "text must not contain '~'";
 inline constexpr const char* kTotalLengthText =
     "Total length of English and Spanish text can not exceed";

@@ -113,6 +113,13 @@ bool NewLocationEditor::AcceptNewName(const NamePick& code) {
         ShowMessage(kErrorCaption, kLocationCodeExistsText, MsgIcon::None, MsgButtons::Ok);
         return false;
     }
+    // A code of the built-in list would name two places: selections would offer only the
+    // new one while filters and the report keep the old name.
+    if (const auto builtIn = mCatalog.BuiltInLocationName(static_cast<std::int32_t>(code.number))) {
+        ShowMessage(kErrorCaption, Format(kBuiltInLocationCodeText, static_cast<int>(code.number), builtIn->c_str()),
+                    MsgIcon::Warning, MsgButtons::Ok);
+        return false;
+    }
     const unsigned state = code.number / 1000;
     if (code.number % 1000 != 0 && !StateKnown(mCatalog, state)) {
         ShowMessage(kErrorCaption, Format(kNeedAllOfText, state), MsgIcon::Warning, MsgButtons::Ok);

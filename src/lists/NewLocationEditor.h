@@ -88,6 +88,8 @@ inline constexpr const char* kLocationNoChangesStatus = "No changes";
 inline constexpr const char* kDeleteLocationCaption = "Delete location";
 inline constexpr const char* kLocationCodeExistsText =
     "That location code already exists as a new location";
+inline constexpr const char* kBuiltInLocationCodeText =
+    "Location code %05d is already in the built-in location list as %s";
 inline constexpr const char* kNeedAllOfText =
     "This state or marine area does not exist.\nYou must first build an \"all of\" location, for "
     "example, %02u000";

@@ -138,11 +138,10 @@ std::vector<BoundField> BindDeviceFields(DevicePageMembers& members, std::int32_
     return bound;
 }
 
-std::optional<FieldRefusal> CheckDeviceTypes(const std::array<std::int32_t, kPortCount>& types,
-                                             const std::function<bool(std::size_t)>& changed) {
+std::optional<FieldRefusal> CheckDeviceTypes(const std::array<std::int32_t, kPortCount>& types) {
     for (std::size_t k = 0; k < kPortCount; ++k) {
         for (std::size_t other = 0; other < kPortCount; ++other) {
-            if (other == k || !(changed(k) || changed(other)))
+            if (other == k)
                 continue;
             if (const char* message = ConflictMessage(types[k], types[other]))
                 return FieldRefusal{kDevicePorts[k].type, message};

@@ -62,10 +62,9 @@ std::vector<BoundField> BindDeviceFields(DevicePageMembers& members, std::int32_
 
 // The type conflicts, port by port: for each port k from 0 to 5, its type against the type
 // of every other port in port order. OVRIN PRO and MODEM exclude each other and themselves;
-// RDS, QUENTARO (DOS), Encoder and PK90 may sit on one port only. A pair is checked only when
-// the user changed the type of one of its two ports (changed(port)): a conflict stored in a
-// file and left alone is not the user's to answer. The refusal names port k's type list.
-std::optional<FieldRefusal> CheckDeviceTypes(const std::array<std::int32_t, kPortCount>& types,
-                                             const std::function<bool(std::size_t)>& changed);
+// RDS, QUENTARO (DOS), Encoder and PK90 may sit on one port only. Every pair is checked,
+// also one stored in a file and left alone: the unit cannot run it. The refusal names port
+// k's type list.
+std::optional<FieldRefusal> CheckDeviceTypes(const std::array<std::int32_t, kPortCount>& types);
 
 } // namespace quentaro

@@ -103,11 +103,8 @@ bool CheckIntField(std::string_view text, std::int32_t lowest, std::int32_t high
 }
 
 bool CheckMaxChars(std::string_view text, std::size_t most, std::string& message) {
-    std::size_t characters = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) // count lead bytes only
-            ++characters;
-    if (characters <= most)
+    // Stored texts are one byte per character (model/Text.h).
+    if (text.size() <= most)
         return true;
     message = EnterNoMoreThanText(most);
     return false;

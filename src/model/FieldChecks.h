@@ -14,6 +14,8 @@ namespace quentaro {
 inline constexpr const char* kEnterInteger = "Please enter an integer.";
 inline constexpr const char* kEnterPositiveInteger = "Please enter a positive integer.";
 inline constexpr const char* kEnterIntegerBetween = "Please enter an integer between %1 and %2.";
+inline constexpr const char* kNoSuchEntryText =
+    "\"%1\" is not one of the list's entries. Please choose an entry of the list.";
 inline constexpr const char* kEnterNoMoreThan = "Please enter no more than %1 characters.";
 
 // kEnterIntegerBetween and kEnterNoMoreThan with their numbers filled in.
@@ -33,8 +35,8 @@ bool ParseByteField(std::string_view text, std::int32_t& value);
 // set to the text to show (kEnterInteger or the range text).
 bool CheckIntField(std::string_view text, std::int32_t lowest, std::int32_t highest,
                    std::int32_t& value, std::string& message);
-// A text field of at most `most` characters (UTF-8 text counted by characters): true, or
-// false with the length text in `message`.
+// A text field of at most `most` characters, as stored (one byte each): true, or false with
+// the length text in `message`.
 bool CheckMaxChars(std::string_view text, std::size_t most, std::string& message);
 // The text without its trailing white space (space, tab, line ends).
 std::string TrimRight(std::string_view text);

@@ -1,5 +1,7 @@
 #include "model/FieldTable.h"
 
+#include "model/Text.h"
+
 #include <algorithm>
 
 namespace quentaro {
@@ -69,7 +71,7 @@ std::vector<ListEntry> DisplayEntries(const FieldSpec& spec) {
     std::vector<ListEntry> entries(spec.entries.begin(), spec.entries.end());
     if (spec.Has(kFieldSorted))
         std::stable_sort(entries.begin(), entries.end(), [](const ListEntry& a, const ListEntry& b) {
-            return std::string_view(a.text) < std::string_view(b.text);
+            return DisplayTextLess(a.text, b.text);
         });
     return entries;
 }
@@ -164,7 +166,8 @@ FieldOutcome SaveFieldState(const BoundField& field, const ControlState& shown,
         }
         // A refused number leaves the member as it was.
         if (spec.range && (value < spec.range->lowest || value > spec.range->highest))
-            return Refuse(FillPlaceholders(kEnterIntegerBetween,
+            return Refuse(FillPlaceholders(spec.rangeMessage != nullptr ? spec.rangeMessage
+                                                                        : kEnterIntegerBetween,
                                            {std::to_string(spec.range->lowest),
                                             std::to_string(spec.range->highest)}));
         *field.number = value;
@@ -172,6 +175,8 @@ FieldOutcome SaveFieldState(const BoundField& field, const ControlState& shown,
     }
     case ControlKind::Text: {
         if (!unchanged) {
+            if (!shown.unstorable.empty())
+                return Refuse(UnstorableCharacterText(shown.unstorable));
             *field.text = shown.text;
             if (spec.maxChars > 0 &&
                 shown.text.size() > static_cast<std::size_t>(spec.maxChars))
@@ -190,7 +195,12 @@ FieldOutcome SaveFieldState(const BoundField& field, const ControlState& shown,
             *field.number = shown.index;
         return {};
     case ControlKind::List:
-        if (!unchanged && shown.data)
+        if (unchanged)
+            return {};
+        // Text typed into an editable list counts only when it names an entry.
+        if (!shown.data && spec.Has(kFieldEditable))
+            return Refuse(FillPlaceholders(kNoSuchEntryText, {shown.text}));
+        if (shown.data)
             *field.number = *shown.data;
         return {};
     case ControlKind::ListNumber: {

@@ -73,6 +73,8 @@ struct FieldSpec {
     const char* label = nullptr; // the label as shown, "&" marking the mnemonic
     ControlKind kind = ControlKind::Text;
     std::optional<IntRange> range; // number: enforced when read back
+    const char* rangeMessage = nullptr; // its refusal ("%1", "%2": the range's ends); nullptr
+                                        // for the toolkit's "Please enter an integer between"
     int spinId = 0;                // number: spin buttons with their own range
     std::optional<IntRange> spin;
     int maxChars = 0;                    // text: most characters (0: no limit)
@@ -124,6 +126,9 @@ struct ControlState {
     // Lists, check boxes and radio groups: the stored value the control cannot show as one
     // of its own entries; the control offers it as "(stored value N)".
     std::optional<std::int32_t> storedOnly;
+    // Text fields: the first character typed that the unit cannot store (UTF-8; empty for
+    // none); `text` then holds no usable bytes and the field is refused.
+    std::string unstorable;
 
     bool operator==(const ControlState&) const = default;
 };

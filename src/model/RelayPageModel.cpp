@@ -1,5 +1,7 @@
 #include "model/RelayPageModel.h"
 
+#include "model/Text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,15 +9,6 @@ namespace quentaro {
 
 namespace {
 
-bool LessIgnoringCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        const int x = std::tolower(static_cast<unsigned char>(*a));
-        const int y = std::tolower(static_cast<unsigned char>(*b));
-        if (x != y)
-            return x < y;
-    }
-    return *a == '\0' && *b != '\0';
-}
 
 bool UsesValue(std::int32_t function) {
     const RelayFunction* found = FindRelayFunction(function);
@@ -30,7 +23,7 @@ std::vector<const RelayFunction*> RelayFunctionItems() {
         items.push_back(&function);
     std::stable_sort(items.begin(), items.end(),
                      [](const RelayFunction* a, const RelayFunction* b) {
-                         return LessIgnoringCase(a->pageName, b->pageName);
+                         return DisplayTextLess(a->pageName, b->pageName);
                      });
     return items;
 }
@@ -87,35 +80,6 @@ void PrepareMsrpMembers(MsrpPageMembers& members) {
     for (std::string& callSign : members.mCallSign)
         if (callSign.size() <= kCallSignLength)
             callSign = TrimCallSign(callSign);
-}
-
-std::optional<FieldError> ExchangeMsrpControls(const MsrpControlState& controls,
-                                               MsrpPageMembers& members) {
-    for (std::size_t n = 0; n < kMsrpStationCount; ++n)
-        members.mEnable[n] = controls.enable[n];
-    for (std::size_t n = 0; n < kMsrpStationCount; ++n) {
-        members.mCallSign[n] = controls.callSign[n];
-        if (controls.callSign[n].size() > kCallSignLength)
-            return FieldError{MsrpCallSignField(n), EnterNoMoreThanText(kCallSignLength)};
-    }
-    for (std::size_t n = 0; n < kMsrpStationCount; ++n)
-        if (controls.mode[n] >= 0) // no button checked: a stored mode no button names stays
-            members.mMode[n] = controls.mode[n];
-    for (std::size_t r = 0; r < kMsrpRelayCount; ++r) {
-        std::int32_t station = 0;
-        if (!ParseSignedField(controls.stationText[r], station))
-            return FieldError{MsrpRelayField(r), kEnterInteger};
-        members.mRelayStation[r] = station;
-        if (station < kMsrpStationLowest || station > kMsrpStationHighest)
-            return FieldError{MsrpRelayField(r),
-                              EnterIntegerBetweenText(kMsrpStationLowest, kMsrpStationHighest)};
-    }
-    for (std::size_t n = 0; n < kMsrpStationCount; ++n)
-        if (!CallSignCharactersValid(members.mCallSign[n]))
-            return FieldError{MsrpCallSignField(n), kCallSignCharactersText};
-    for (std::string& callSign : members.mCallSign)
-        callSign = PadCallSign(callSign);
-    return std::nullopt;
 }
 
 } // namespace quentaro

@@ -69,39 +69,9 @@ std::optional<FieldError> OnRelayChange(const std::array<RelayControlState, kRel
 inline constexpr std::int32_t kMsrpStationLowest = 0;
 inline constexpr std::int32_t kMsrpStationHighest = 4;
 
-// The page's fields in the order of its data exchange, as FieldError::field numbers.
-inline constexpr int MsrpEnableField(std::size_t station) {
-    return static_cast<int>(station);
-}
-inline constexpr int MsrpCallSignField(std::size_t station) {
-    return 4 + static_cast<int>(station);
-}
-inline constexpr int MsrpModeField(std::size_t station) {
-    return 8 + static_cast<int>(station);
-}
-inline constexpr int MsrpRelayField(std::size_t relay) {
-    return 12 + static_cast<int>(relay);
-}
-
 // Before the members are shown: the call-sign members lose their trailing spaces, so the
 // fields show "AB" for a stored "AB" and six spaces. A call sign that fills all nine bytes
 // of its field (stored without its terminating zero) is shown whole, as it is stored.
 void PrepareMsrpMembers(MsrpPageMembers& members);
-
-// What the MSRP controls hold when they are read back.
-struct MsrpControlState {
-    std::array<std::int32_t, kMsrpStationCount> enable{}; // check boxes, 0/1
-    std::array<std::string, kMsrpStationCount> callSign;
-    std::array<std::int32_t, kMsrpStationCount> mode{};   // radio index, -1 for none
-    std::array<std::string, kMsrpRelayCount> stationText; // the eight station fields
-};
-
-// The data exchange of the page: the enable boxes, the call signs (at most 8 characters),
-// the modes (a group with no button checked keeps the stored mode), the station numbers (integers
-// from 0 to 4: the unit has four stations), then every call sign's characters, and last each call
-// sign padded with spaces to 8. The first failure is returned; the members before it are stored,
-// the rest are not.
-std::optional<FieldError> ExchangeMsrpControls(const MsrpControlState& controls,
-                                               MsrpPageMembers& members);
 
 } // namespace quentaro

@@ -40,33 +40,6 @@ UnitClock UnitClockOf(const ConfigPageMembers& config) {
     return {config.mUtcOffset, config.mDaylightEnable != 0};
 }
 
-std::optional<FieldError> ExchangeRwtControls(const RwtControlState& controls,
-                                              RwtPageMembers& members) {
-    struct NumberField {
-        int field;
-        const std::string& text;
-        std::int32_t& member;
-        std::int32_t highest;
-    };
-    const NumberField numbers[] = {
-        {kRwtHourField, controls.hourText, members.mHour, 23},
-        {kRwtMinuteField, controls.minuteText, members.mMinute, 59},
-    };
-    for (const NumberField& number : numbers) {
-        std::int32_t value = 0;
-        if (!ParseSignedField(number.text, value))
-            return FieldError{number.field, kEnterInteger};
-        number.member = value;
-        if (value < 0 || value > number.highest)
-            return FieldError{number.field, EnterIntegerBetweenText(0, number.highest)};
-    }
-    if (controls.mode >= 0)
-        members.mMode = controls.mode;
-    if (controls.day)
-        members.mDay = *controls.day;
-    return std::nullopt;
-}
-
 void DrawRandomTimes(RandomTimesRecord& record, const RandomSource& random) {
     record.fill(0);
     record[0] = kTagRandomTimes;
@@ -105,8 +78,13 @@ bool RandomTimesEditor::ReadRecord(SettingsImage& image) {
 
 std::optional<std::vector<RwtRow>> RandomTimesEditor::Refresh(SettingsImage& image, UnitClock clock,
                                                               std::int64_t now) {
-    if (!ReadRecord(image))
+    if (!ReadRecord(image)) {
+        // Nothing of another file's times may stay behind to be listed, edited or written.
+        mBuffer.fill(0);
+        mSaved.fill(0);
+        mFirstWeek.reset();
         return std::nullopt;
+    }
     mFirstWeek = WeekIndex(now, clock.utcOffset);
     std::vector<RwtRow> rows;
     for (unsigned i = 0; i < kRandomTimesSlots; ++i)
@@ -166,8 +144,10 @@ std::uint32_t RandomTimesEditor::NextRandom() {
 }
 
 bool RandomTimesEditor::Randomize(SettingsImage& image, UnitClock clock, std::int64_t now) {
-    if (ShowMessage(kRwtCaption, kRandomizeText, MsgIcon::Question, MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    // Only times that exist are asked about; unsaved edits of them go with them.
+    if (FindRandomTimes(image) != kNoRecord &&
+        ShowMessage(kRwtCaption, kRandomizeText, MsgIcon::Question, MsgButtons::YesNo) !=
+            MsgAnswer::Yes)
         return false;
     RandomTimesRecord drawn{};
     DrawRandomTimes(drawn, [this] { return NextRandom(); });
@@ -256,6 +236,12 @@ bool RandomTimesEditor::ImportRandomTimes(SettingsImage& image, const std::strin
 
 std::optional<RandomTimesRecord> RandomTimesEditor::BeginExport(SettingsImage& image) {
     RandomTimesRecord record{};
+    if (HasRows()) {
+        // What the list shows, edits included, with the checksum the store would write.
+        record = mBuffer;
+        record[kRandomTimesSize - 1] = RecordChecksum(record.data(), kRandomTimesSize - 1);
+        return record;
+    }
     if (!ReadRandomTimes(image, record)) {
         ShowMessage(kAppName, kNoRandomTimesText, MsgIcon::Warning, MsgButtons::Ok);
         return std::nullopt;

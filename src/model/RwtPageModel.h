@@ -71,25 +71,6 @@ inline constexpr unsigned kRandomTimesSpacing = 480;
 // A drawn time this close to the present (seconds) is marked in its word's flag bits.
 inline constexpr std::int64_t kRandomizeLeadSeconds = 3600;
 
-// What the Fixed-time controls hold when they are read back.
-struct RwtControlState {
-    std::string hourText;
-    std::string minuteText;
-    std::int32_t mode = -1;          // radio index: 0 Off, 1 Fixed, 2 Random; -1 for none
-    std::optional<std::int32_t> day; // value of the day list's selection; none if none
-};
-inline constexpr int kRwtHourField = 0;
-inline constexpr int kRwtMinuteField = 1;
-
-// The first part of the page's save-direction exchange: the hour (0 to 23) and minute
-// (0 to 59) as integers with the toolkit's texts, then the mode and the day. A mode group
-// with no button checked, or a day list without a selection (a stored value that no button
-// or item names), keeps the stored value, so a page the user did not touch changes nothing.
-// The first failure is returned; the members before it are stored, the rest are not.
-// When it passes, the page goes on with RandomTimesEditor::SaveRandomTimes.
-std::optional<FieldError> ExchangeRwtControls(const RwtControlState& controls,
-                                              RwtPageMembers& members);
-
 // A source of pseudo-random numbers for Randomize; tests give their own.
 using RandomSource = std::function<std::uint32_t()>;
 
@@ -107,8 +88,8 @@ public:
     // told that the weekly test is disabled and the mode becomes Off. False with no record.
     bool ReadRecord(SettingsImage& image);
 
-    // Refreshing the list: reads the record; with none, nothing (the list stays as it is).
-    // Otherwise the rows of the 52 weeks from the one holding `now`; the buffer becomes
+    // Refreshing the list: reads the record; with none, nothing, and the buffer, the saved
+    // copy and the rows are emptied (the page empties its list). Otherwise the rows of the 52 weeks from the one holding `now`; the buffer becomes
     // the saved copy and the rows' weeks are kept for Edit Time.
     std::optional<std::vector<RwtRow>> Refresh(SettingsImage& image, UnitClock clock,
                                                std::int64_t now);
@@ -127,8 +108,8 @@ public:
     // chosen while the store has no record, so the page runs Randomize.
     static bool RandomizeNeeded(SettingsImage& image, std::int32_t chosenMode);
 
-    // Randomize, after the page's save-direction exchange passed: asks to replace all the
-    // times, draws 52 new ones and writes them as the record. True when written; the page
+    // Randomize, after the page's fields passed their checks: asks to replace all the times
+    // when the store has any (unsaved edits are replaced with them: one question), draws 52 new ones and writes them as the record. True when written; the page
     // then refreshes the list.
     bool Randomize(SettingsImage& image, UnitClock clock, std::int64_t now);
     void SetRandomSource(RandomSource source) { mRandom = std::move(source); }
@@ -147,8 +128,9 @@ public:
     // was. True when stored; the page then refreshes the list.
     bool ImportRandomTimes(SettingsImage& image, const std::string& path);
 
-    // Export...: the record as stored (not unsaved edits), or none after telling the user
-    // there is nothing to export. Asked before the file dialog.
+    // Export...: the times the list shows (edits not yet saved included), or, with no list,
+    // the record as stored; none after telling the user there is nothing to export. Asked
+    // before the file dialog.
     std::optional<RandomTimesRecord> BeginExport(SettingsImage& image);
     // Writes the record to `path`, replacing the file only once it is whole. True when written.
     static bool ExportRandomTimes(const RandomTimesRecord& record, const std::string& path);

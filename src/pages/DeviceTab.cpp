@@ -16,17 +16,8 @@ CDeviceTab::CDeviceTab(DevicePageMembers& members, QWidget* parent)
 }
 
 void CDeviceTab::CheckFields(CDataExchange& dx) {
-    const auto refusal = CheckDeviceTypes(
-        mMembers.mType, [this](std::size_t port) { return mMembers.mType[port] != mShownTypes[port]; });
-    if (refusal) {
+    if (const auto refusal = CheckDeviceTypes(mMembers.mType))
         dx.Fail(Control(refusal->controlId), QString::fromStdString(refusal->message));
-        return;
-    }
-    mShownTypes = mMembers.mType;
-}
-
-void CDeviceTab::OnMembersShown() {
-    mShownTypes = mMembers.mType;
 }
 
 } // namespace quentaro

@@ -17,13 +17,9 @@ public:
 
 protected:
     void CheckFields(CDataExchange& dx) override;
-    void OnMembersShown() override;
 
 private:
     DevicePageMembers& mMembers;
-    // The types the lists showed when they were last loaded or accepted: a conflict is the
-    // user's to answer only where a type differs from these.
-    std::array<std::int32_t, kPortCount> mShownTypes{};
     // What the "Fixed" speed lists are bound to; they hold no setting.
     std::int32_t mFixedSpeed = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "pages/ControlIds.h"
 #include "pages/NumberField.h"
+#include "widgets/RecordText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -228,9 +229,12 @@ ControlState CFieldPage::ReadState(const Slot& slot) const {
     case ControlKind::UnsignedNumber:
         state.text = static_cast<CNumberField*>(slot.control)->Edit()->text().toStdString();
         break;
-    case ControlKind::Text:
-        state.text = static_cast<QLineEdit*>(slot.control)->text().toStdString();
+    case ControlKind::Text: {
+        RecordTextBytes typed = RecordBytes(static_cast<QLineEdit*>(slot.control)->text());
+        state.text = std::move(typed.bytes);
+        state.unstorable = std::move(typed.unstorable);
         break;
+    }
     case ControlKind::Check: {
         const auto* box = static_cast<QCheckBox*>(slot.control);
         state.index = box->checkState() == Qt::PartiallyChecked ? 2 : box->isChecked() ? 1 : 0;
@@ -268,7 +272,7 @@ void CFieldPage::WriteState(Slot& slot, const ControlState& state) {
         // Typing is limited to the most characters; a longer stored text is not cut short.
         if (spec.maxChars > 0)
             edit->setMaxLength(std::max(spec.maxChars, static_cast<int>(state.text.size())));
-        edit->setText(QString::fromStdString(state.text));
+        edit->setText(RecordQString(state.text));
         break;
     }
     case ControlKind::Check: {

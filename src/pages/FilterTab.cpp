@@ -163,12 +163,12 @@ void CFilterTab::AddTo(QListWidget* list, const std::function<std::optional<std:
 
 void CFilterTab::FormFromControls() {
     FilterForm& form = Filters()->Form();
-    form.name = Bytes(mName->text());
+    form.name = Bytes(mName);
     form.action = ChoiceValue(mAction);
-    form.priority = Bytes(mPriority->Edit()->text());
-    form.attentionDuration = Bytes(mAttention->Edit()->text());
-    form.holdTime = Bytes(mHoldTime->Edit()->text());
-    form.highRelay = Bytes(mHighRelay->Edit()->text());
+    form.priority = Bytes(mPriority->Edit());
+    form.attentionDuration = Bytes(mAttention->Edit());
+    form.holdTime = Bytes(mHoldTime->Edit());
+    form.highRelay = Bytes(mHighRelay->Edit());
     form.nvLeadIn = mNvLeadIn->isChecked();
     form.crawlOnly = mCrawlOnly->isChecked();
 }

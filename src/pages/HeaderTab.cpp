@@ -3,6 +3,7 @@
 #include "model/PageMembers.h"
 #include "pages/ControlIds.h"
 #include "pages/NumberField.h"
+#include "widgets/RecordText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,17 +148,17 @@ void CHeaderTab::Build() {
 
 void CHeaderTab::FormFromControls() {
     HeaderForm& form = Headers()->Form();
-    form.name = Bytes(mName->text());
-    form.key = Bytes(mKey->text());
-    form.highRelay = Bytes(mHighRelay->Edit()->text());
-    form.attentionDuration = Bytes(mAttention->Edit()->text());
+    form.name = Bytes(mName);
+    form.key = Bytes(mKey);
+    form.highRelay = Bytes(mHighRelay->Edit());
+    form.attentionDuration = Bytes(mAttention->Edit());
     form.nvLeadIn = mNvLeadIn->isChecked();
     form.crawlOnly = mCrawlOnly->isChecked();
     // A text typed into the audio source field counts when it names an entry.
     const int index = mAudioSource->currentIndex();
     form.audioSource = index >= 0 && mAudioSource->itemText(index) == mAudioSource->currentText()
                            ? mAudioSource->itemData(index).toInt()
-                           : HeaderEditor::AudioSourceForText(Bytes(mAudioSource->currentText()));
+                           : HeaderEditor::AudioSourceForText(RecordBytes(mAudioSource->currentText()).bytes);
     form.originator = ChoiceValue(mOriginator);
     form.event = ChoiceValue(mEvent);
 }
@@ -177,7 +178,8 @@ void CHeaderTab::ShowEditor() {
     ShowChoices(mEvent, editor.EventItems(), form.event);
     ShowEntries(mLocations, editor.Locations());
     EnableControls(headerids::kSettingsControls, editor.ControlsEnabled());
-    mHeaderList->setEnabled(editor.ItemListEnabled());
+    // The list stays usable even when empty: it is where the headers are looked for.
+    mHeaderList->setEnabled(true);
 }
 
 } // namespace quentaro

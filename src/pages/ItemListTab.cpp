@@ -2,6 +2,7 @@
 
 #include "model/SettingsImage.h"
 #include "pages/ControlIds.h"
+#include "widgets/RecordText.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -73,9 +74,11 @@ void CItemListTab::OnSetActive() {
 bool CItemListTab::OnKillActive() {
     if (!mEditor)
         return true;
-    CollectForm();
+    const TypedTexts typed(this);
+    Collect();
     const PageResult result = mEditor->Validate();
     ShowState(result);
+    typed.RestoreIfRefused(*mEditor);
     return result.done;
 }
 
@@ -90,7 +93,7 @@ void CItemListTab::ShowState(const PageResult& result) {
     mShowing = true;
     mList->clear();
     for (const std::string& entry : mEditor->Entries())
-        mList->addItem(QString::fromStdString(entry));
+        mList->addItem(RecordQString(entry));
     mList->setCurrentIndex(mEditor->Selected() ? static_cast<int>(*mEditor->Selected()) : -1);
     mList->setEnabled(mEditor->ItemListEnabled());
     for (const int id : SettingsControls())
@@ -101,6 +104,11 @@ void CItemListTab::ShowState(const PageResult& result) {
         if (QWidget* control = FindControl(this, result.focus))
             control->setFocus(Qt::OtherFocusReason);
     mShowing = false;
+}
+
+void CItemListTab::Collect() {
+    mEditor->SetUnstorableText(0, {});
+    CollectForm();
 }
 
 void CItemListTab::ShowReady() {
@@ -122,32 +130,40 @@ void CItemListTab::OnPicked(int index) {
     if (mShowing || !EnsureEditor() || index < 0)
         return;
     ShowReady();
-    CollectForm();
+    const TypedTexts typed(this);
+    Collect();
     ShowState(mEditor->PickEntry(static_cast<std::size_t>(index)));
+    typed.RestoreIfRefused(*mEditor);
 }
 
 void CItemListTab::OnAdd() {
     if (!EnsureEditor())
         return;
     ShowReady();
-    CollectForm();
+    const TypedTexts typed(this);
+    Collect();
     ShowState(mEditor->AddNew());
+    typed.RestoreIfRefused(*mEditor);
 }
 
 void CItemListTab::OnDelete() {
     if (!EnsureEditor())
         return;
     ShowReady();
-    CollectForm();
+    const TypedTexts typed(this);
+    Collect();
     ShowState(mEditor->Delete());
+    typed.RestoreIfRefused(*mEditor);
 }
 
 void CItemListTab::OnSave() {
     if (!EnsureEditor())
         return;
     ShowReady();
-    CollectForm();
+    const TypedTexts typed(this);
+    Collect();
     ShowState(mEditor->Save());
+    typed.RestoreIfRefused(*mEditor);
 }
 
 } // namespace quentaro

@@ -57,7 +57,7 @@ protected:
     // The page's editor on the open document's image and the program's location catalog.
     virtual std::unique_ptr<ListPageEditor> MakeEditor(SettingsImage& image,
                                                        ListPageHost& host) = 0;
-    // Fields to the editor's form and back.
+    // Fields to the editor's form (texts through FormText) and back.
     virtual void CollectForm() = 0;
     virtual void ShowForm() = 0;
     // The fields enabled and disabled together with the editor's settings controls.
@@ -76,6 +76,8 @@ private:
     bool EnsureEditor();
     // The editor's state into the controls, then the focus on `result.focus`.
     void ShowState(const PageResult& result = {});
+    // The fields into the editor's form (CollectForm), from a clean start.
+    void Collect();
     void OnPicked(int index);
     void OnAdd();
     void OnDelete();

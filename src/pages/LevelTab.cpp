@@ -44,7 +44,9 @@ const std::array<FieldSpec, kLevelCount>& LevelFieldSpecs() {
         for (std::size_t i = 0; i < kLevelCount; ++i)
             rows[i] = FieldSpec{.id = kLevelControls[i].field,
                                 .label = kLevels[i].pageLabel,
-                                .kind = ControlKind::SignedNumber};
+                                .kind = ControlKind::SignedNumber,
+                                .range = IntRange{0, kLevels[i].highest},
+                                .rangeMessage = kLevelRangeText};
         return rows;
     }();
     return specs;

@@ -27,13 +27,17 @@ extern const std::array<LevelControlIds, kLevelCount> kLevelControls;
 // The page's three columns, top to bottom, as level indexes.
 extern const std::array<std::array<int, 5>, 3> kLevelColumns;
 
-// The page's field table: level i is a signed number field without a range check.
+// A level outside its row's range is refused when the page is left (a stored value the
+// user did not change is kept as it is).
+inline constexpr const char* kLevelRangeText = "Level must be a number between %1 and %2";
+
+// The page's field table: level i is a signed number field of 0 .. its highest value.
 const std::array<FieldSpec, kLevelCount>& LevelFieldSpecs();
 
 // The slider position a field's text asks for: the text read as the exchange reads an
 // unsigned number (ParseUnsignedField) when it lies within 0 .. highest; nothing otherwise.
 std::optional<int> SliderPositionFor(std::string_view text, int highest);
-// "Level must be a number between %u and %u" for level i's range.
+// kLevelRangeText for level i's range.
 QString LevelRangeText(int level);
 
 class CNumberField;

@@ -7,8 +7,14 @@
 
 #include "lists/ListPageEditor.h"
 
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -39,6 +45,25 @@ public:
 
 private:
     ListPageDialogs mPrevious;
+};
+
+// The text of `field` (showing `text`) as stored bytes for the form of `editor`. A character
+// the unit cannot store is handed to the editor, which refuses it at its next validation
+// (the first such field of a collection counts; ListPageEditor::SetUnstorableText(0, {})
+// starts a collection).
+std::string FormText(ListPageEditor& editor, const QWidget* field, const QString& text);
+
+// What the user typed into a page's text fields, kept across an action that the editor
+// refused for a character the unit cannot store: showing the editor's form again would
+// otherwise replace the typed text with what was stored.
+class TypedTexts {
+public:
+    explicit TypedTexts(QWidget* page);
+    // Puts the typed texts back when `editor` refused an unstorable character.
+    void RestoreIfRefused(const ListPageEditor& editor) const;
+
+private:
+    std::vector<std::pair<QPointer<QLineEdit>, QString>> mTexts;
 };
 
 class CPageListHost : public ListPageHost {

@@ -6,6 +6,7 @@
 #include "pages/ControlIds.h"
 #include "pages/NumberField.h"
 #include "refdata/LocationCatalog.h"
+#include "widgets/RecordText.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,11 +21,11 @@
 namespace quentaro {
 
 QString CListTab::Text(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return RecordQString(text);
 }
 
-std::string CListTab::Bytes(const QString& text) {
-    return text.toLatin1().toStdString();
+std::string CListTab::Bytes(const QLineEdit* field) {
+    return FormText(*mEditor, field, field->text());
 }
 
 CListTab::CListTab(const QString& caption, int helpContext, SettingsImage* image,
@@ -73,9 +74,12 @@ void CListTab::ReloadList() {
 void CListTab::Act(const std::function<PageResult()>& action) {
     if (!mEditor)
         return;
+    const TypedTexts typed(this);
+    mEditor->SetUnstorableText(0, {});
     FormFromControls();
     const PageResult result = action();
     ShowEditor();
+    typed.RestoreIfRefused(*mEditor);
     if (result.focus != 0)
         Focus(result.focus);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "lists/ListPageEditor.h"
+#include "pages/ListPageDialogs.h"
 #include "pages/SettingsPage.h"
 
 #include <functional>
@@ -96,8 +97,10 @@ protected:
 
     SettingsImage& Image() { return *mImage; }
 
+    // Stored text as shown, and a field's text as stored (a character the unit cannot store
+    // is refused by the editor's next validation).
     static QString Text(const std::string& text);
-    static std::string Bytes(const QString& text);
+    std::string Bytes(const QLineEdit* field);
 
 private:
     // Help requests of the page's dialogs go to the main window.

@@ -4,6 +4,7 @@
 #include "model/SettingsImage.h"
 #include "pages/ControlIds.h"
 #include "refdata/LocationCatalog.h"
+#include "widgets/RecordText.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ void CLocalAreaTab::ReloadList() {
 void CLocalAreaTab::ShowList(std::optional<std::size_t> selected) {
     mList->clear();
     for (const NumberedEntry& entry : mEditor->Locations()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(entry.text), mList);
+        auto* item = new QListWidgetItem(RecordQString(entry.text), mList);
         item->setData(Qt::UserRole, entry.value);
     }
     if (selected && *selected < mEditor->Locations().size())

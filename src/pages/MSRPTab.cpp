@@ -3,6 +3,7 @@
 #include "model/MsrpFields.h"
 #include "model/RelayPageModel.h"
 #include "pages/ControlIds.h"
+#include "pages/DigitsOnly.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -56,6 +57,7 @@ CMSRPTab::CMSRPTab(MsrpPageMembers& members, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Station"), relays), 0, 1);
     for (std::size_t r = 0; r < kMsrpRelayCount; ++r) {
         QWidget* field = CreateControl(kMsrpRelayIds[r].field, relays);
+        AcceptDigitsOnly(EditOf(kMsrpRelayIds[r].field));
         field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 40);
         const int line = static_cast<int>(r) + 1;
         grid->addWidget(LabelFor(field, MsrpRelayLabel(r), kRelayLabelIds[r], relays), line, 0);

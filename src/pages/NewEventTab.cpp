@@ -3,6 +3,7 @@
 #include "lists/NewEventEditor.h"
 #include "pages/ControlIds.h"
 #include "refdata/LocationCatalog.h"
+#include "widgets/RecordText.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -90,17 +91,17 @@ NewEventEditor& CNewEventTab::Events() const {
 
 void CNewEventTab::CollectForm() {
     NewEventForm& form = Events().Form();
-    form.code = mCode->text().toStdString();
-    form.english = mEnglish->text().toStdString();
-    form.spanish = mSpanish->text().toStdString();
+    form.code = FormText(Events(), mCode, mCode->text());
+    form.english = FormText(Events(), mEnglish, mEnglish->text());
+    form.spanish = FormText(Events(), mSpanish, mSpanish->text());
     form.severity = mSeverityGroup->checkedId();
 }
 
 void CNewEventTab::ShowForm() {
     const NewEventForm& form = Events().Form();
-    mCode->setText(QString::fromStdString(form.code));
-    mEnglish->setText(QString::fromStdString(form.english));
-    mSpanish->setText(QString::fromStdString(form.spanish));
+    mCode->setText(RecordQString(form.code));
+    mEnglish->setText(RecordQString(form.english));
+    mSpanish->setText(RecordQString(form.spanish));
     if (QAbstractButton* button = mSeverityGroup->button(form.severity))
         button->setChecked(true);
     else if (QAbstractButton* checked = mSeverityGroup->checkedButton()) {

@@ -3,11 +3,13 @@
 #include "lists/NewLocationEditor.h"
 #include "pages/ControlIds.h"
 #include "refdata/LocationCatalog.h"
+#include "widgets/RecordText.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,6 +22,10 @@ const ItemListTexts kTexts{"Select New Location",     "Add New Location",
                            "Delete This Location",    "Save This Location",
                            newlocationids::kCodeList, newlocationids::kAddNew,
                            newlocationids::kDelete,   newlocationids::kSave};
+
+constexpr const char* kNameNoteText =
+    "Lists show the name followed by \", \" and the state's abbreviation (\"Travis, TX\"): "
+    "type the name alone.";
 
 // Static labels of the page's groups, which help answers like the controls they label.
 constexpr int kSelectLabelId = 1503;
@@ -52,6 +58,10 @@ CNewLocationTab::CNewLocationTab(QWidget* parent)
     mName->setAccessibleName(QStringLiteral("Name"));
     SetControlId(mName, newlocationids::kName);
     nameLayout->addWidget(mName);
+    // Lists show the name with the state's abbreviation after it: it is not typed.
+    mNameNote = new QLabel(QString::fromLatin1(kNameNoteText), nameBox);
+    mNameNote->setWordWrap(true);
+    nameLayout->addWidget(mNameNote);
     row->addWidget(nameBox, 1);
     FieldsLayout()->addLayout(row);
 
@@ -77,14 +87,14 @@ NewLocationEditor& CNewLocationTab::Locations() const {
 
 void CNewLocationTab::CollectForm() {
     NewLocationForm& form = Locations().Form();
-    form.code = mCode->text().toStdString();
-    form.name = mName->text().toStdString();
+    form.code = FormText(Locations(), mCode, mCode->text());
+    form.name = FormText(Locations(), mName, mName->text());
 }
 
 void CNewLocationTab::ShowForm() {
     const NewLocationForm& form = Locations().Form();
-    mCode->setText(QString::fromStdString(form.code));
-    mName->setText(QString::fromStdString(form.name));
+    mCode->setText(RecordQString(form.code));
+    mName->setText(RecordQString(form.name));
 }
 
 std::span<const int> CNewLocationTab::SettingsControls() const {

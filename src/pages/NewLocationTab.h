@@ -4,6 +4,7 @@
 
 #include "pages/ItemListTab.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace quentaro {
@@ -17,6 +18,8 @@ public:
 
     QLineEdit* CodeField() const { return mCode; }
     QLineEdit* NameField() const { return mName; }
+    // Says beside the name that lists add ", ST" to it.
+    QLabel* NameNote() const { return mNameNote; }
 
 protected:
     std::unique_ptr<ListPageEditor> MakeEditor(SettingsImage& image, ListPageHost& host) override;
@@ -29,6 +32,7 @@ private:
 
     QLineEdit* mCode = nullptr;
     QLineEdit* mName = nullptr;
+    QLabel* mNameNote = nullptr;
 };
 
 } // namespace quentaro

@@ -64,8 +64,10 @@ CRWTTab::CRWTTab(RwtPageMembers& rwt, const ConfigPageMembers& config, QWidget* 
     mTimes = new QTreeWidget(timesBox);
     mTimes->setColumnCount(2);
     mTimes->setHeaderLabels({QStringLiteral("Week Starting"), QStringLiteral("Alert Time")});
-    // Both columns share the list's width, whatever it is when first shown.
-    mTimes->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // "Week Starting" takes 3/7 of the list's width and "Alert Time" the rest, whatever the
+    // width (kept so on every resize of the list).
+    mTimes->header()->setStretchLastSection(true);
+    mTimes->viewport()->installEventFilter(this);
     mTimes->setRootIsDecorated(false);
     mTimes->setSelectionBehavior(QAbstractItemView::SelectRows);
     mTimes->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -150,8 +152,9 @@ void CRWTTab::RefreshList() {
     if (image == nullptr)
         return;
     const std::int32_t modeBefore = mMembers.mMode;
-    if (const auto rows = mEditor.Refresh(*image, Clock(), Now())) {
-        mTimes->clear();
+    const auto rows = mEditor.Refresh(*image, Clock(), Now());
+    mTimes->clear();
+    if (rows) {
         QList<QTreeWidgetItem*> items;
         for (const RwtRow& row : *rows)
             items.append(new QTreeWidgetItem(
@@ -173,8 +176,9 @@ void CRWTTab::OnModeClicked(int mode) {
 }
 
 void CRWTTab::OnRandomize() {
+    // The fields' checks only: the question about replacing the times covers unsaved edits.
     SettingsImage* image = Image();
-    if (image == nullptr || !SaveAndValidate())
+    if (image == nullptr || !UpdateData(true))
         return;
     if (mEditor.Randomize(*image, Clock(), Now()))
         RefreshList();
@@ -223,6 +227,8 @@ void CRWTTab::OnExport() {
 }
 
 bool CRWTTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mTimes->viewport() && event->type() == QEvent::Resize)
+        mTimes->setColumnWidth(0, mTimes->viewport()->width() * 3 / 7);
     return CFieldPage::eventFilter(watched, event);
 }
 

@@ -142,17 +142,7 @@ std::string OriginatorName(unsigned value) {
 }
 
 bool ListTextLess(const std::string& a, const std::string& b) {
-    const auto lower = [](unsigned char c) { return std::tolower(c); };
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int x = lower(static_cast<unsigned char>(a[i]));
-        const int y = lower(static_cast<unsigned char>(b[i]));
-        if (x != y)
-            return x < y;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b;
+    return DisplayTextLess(a, b);
 }
 
 ListFill SortedForDisplay(const ListFill& fill) {

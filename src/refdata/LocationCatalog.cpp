@@ -433,6 +433,16 @@ std::string LocationCatalog::DecodeMarineName(const std::uint8_t* name, std::siz
     return out;
 }
 
+std::optional<std::string> LocationCatalog::BuiltInLocationName(std::int32_t place) {
+    const bool marine = IsMarineState(place);
+    const std::vector<EntryRef>& entries = marine ? mMarine : mLocations;
+    const unsigned first = marine ? mMarineBase : 0;
+    for (std::size_t i = 0; i < entries.size() && entries[i].code <= place; ++i)
+        if (entries[i].code == place)
+            return LocationName(static_cast<std::uint16_t>(first + i));
+    return std::nullopt;
+}
+
 std::string LocationCatalog::LocationName(std::uint16_t word) {
     if (word == kAllLocations)
         return "\"All Locations\"";

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ public:
     bool LocationsConsistent(SettingsImage& image) const;
     // The word of a six-digit code, kNoLocationWord when no entry has the code.
     std::uint16_t CodeToLocationWord(std::int32_t code);
+    // The name of the entry of the location or marine file with the five-digit code
+    // SSCCC, leaving the new locations aside; nothing when the files have none.
+    std::optional<std::string> BuiltInLocationName(std::int32_t place);
     // "All of Texas", "Northeast Travis, TX", "\"All Locations\"", "unknown"...; at most
     // 100 characters.
     std::string LocationName(std::uint16_t word);

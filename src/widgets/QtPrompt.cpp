@@ -1,5 +1,7 @@
 #include "widgets/QtPrompt.h"
 
+#include "widgets/RecordText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdlib>
@@ -27,7 +29,7 @@ QMessageBox::Icon ToIcon(MsgIcon icon) {
 } // namespace
 
 QString QtUserPrompt::DisplayText(const std::string& text) {
-    QString shown = QString::fromStdString(text);
+    QString shown = MessageQString(text);
     shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -42,7 +44,7 @@ MsgAnswer QtUserPrompt::ShowMessage(const Message& message) {
         owner = mOwner;
     if (owner == nullptr)
         owner = QApplication::activeWindow();
-    QMessageBox box(ToIcon(message.icon), QString::fromStdString(message.caption),
+    QMessageBox box(ToIcon(message.icon), MessageQString(message.caption),
                     DisplayText(message.text), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     if (!message.detail.empty())

@@ -120,15 +120,11 @@ void ShowPrintTest::RefusingPageStopsTheCommand() {
     QVERIFY(mPrompt->messages[0].text.rfind("Please enter", 0) == 0);
 }
 
-// The file has no random weekly times; Random chosen on the RWT page and the drawing
-// declined: the report tells the user and the page goes Off.
+// The file has no random weekly times but is set to Random, and the RWT page has not been
+// shown: the report tells the user and the page goes Off.
 void ShowPrintTest::RandomWithoutTimesGoesOffWithTheReport() {
     const int rwt = mSheet->PageIndexOf("RWT");
-    QVERIFY(mSheet->SetActivePage(rwt));
-    auto* page = static_cast<CRWTTab*>(mSheet->Page(rwt));
-    mPrompt->Answer(MsgAnswer::No);
-    qobject_cast<QRadioButton*>(FindControl(page, 1197))->click(); // Random
-    QCOMPARE(mPrompt->messages.size(), std::size_t{1}); // whether to draw the times
+    mSheet->Members().mRwt.mMode = 2; // Random
     Probe probe([&] {
         auto* dialog = qobject_cast<CShowSettingsDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr)
@@ -138,10 +134,12 @@ void ShowPrintTest::RandomWithoutTimesGoesOffWithTheReport() {
     });
     mSheet->Action(command::kShowPrint)->trigger();
     QVERIFY(probe.Done());
-    QCOMPARE(mPrompt->Texts().mid(1),
+    QCOMPARE(mPrompt->Texts(),
              QStringList{"Timed Weekly is set to Random, but EEPROM record not present, Timed "
                          "Weekly disabled\n"});
     QCOMPARE(mSheet->Members().mRwt.mMode, 0);
+    QVERIFY(mSheet->SetActivePage(rwt));
+    auto* page = static_cast<CRWTTab*>(mSheet->Page(rwt));
     QVERIFY(qobject_cast<QRadioButton*>(FindControl(page, 1191))->isChecked()); // Off
 }
 

@@ -2,6 +2,8 @@
 // it open with the focus in the field), capitals as typed, and help with the mode's context.
 #include "dialogs/NameDialog.h"
 
+#include "model/Text.h"
+
 #include "GuiTestSupport.h"
 
 #include <QGroupBox>
@@ -71,6 +73,10 @@ void NameDialogTest::OkRunsTheModesChecks_data() {
     QTest::newRow("event, four") << NameMode::EventCode << "ABCD"
                                  << "Must be exactly 3 characters long" << "" << 0u;
     QTest::newRow("event, three") << NameMode::EventCode << "ZZZ" << "" << "ZZZ" << 0u;
+    // A character the unit cannot store is refused by name, never stored as another.
+    QTest::newRow("event, beyond Latin-1")
+        << NameMode::EventCode << QString::fromUtf8("A€B")
+        << QString::fromStdString(UnstorableCharacterText("€")) << "" << 0u;
     QTest::newRow("location, low") << NameMode::LocationCode << "999"
                                    << "Please enter an integer between 1000 and 99999." << ""
                                    << 0u;

@@ -542,5 +542,40 @@ TEST_F(FilterEditorTest, ReloadShowsTheNewImageAndForgetsANewFilter) {
     EXPECT_TRUE(editor.Delete().done); // a stored filter again, not "haven't saved"
 }
 
+// A new filter abandoned inside another action (picking a stored filter, or Add New whose
+// name was then cancelled) leaves no skipped check behind: the edits of the filter loaded
+// afterwards are asked about when it is left.
+TEST_F(FilterEditorTest, AbandoningANewFilterSkipsNoLaterCheck) {
+    struct Case {
+        const char* name;
+        bool insideAddNew;
+    };
+    for (const Case c : {Case{"inside a pick", false}, Case{"inside Add New", true}}) {
+        SCOPED_TRACE(c.name);
+        image = MakeMinimalImage(2);
+        mEditor.reset();
+        prompt.Clear();
+        StoreFilter(MakeFilter("AAA", {1}, {5}));
+        StoreFilter(MakeFilter("BBB", {2}, {7}));
+        FilterEditor& editor = Editor();
+        AddNewFilter("NEW");
+        prompt.Answer(MsgAnswer::Cancel); // abandons NEW
+        if (c.insideAddNew) {
+            host.names.push_back(std::nullopt);
+            EXPECT_FALSE(editor.AddNew().done);
+        }
+        ASSERT_TRUE(editor.PickEntry(0).done);
+        ASSERT_EQ(editor.Form().name, "AAA");
+        ASSERT_EQ(prompt.messages.size(), 1u);
+
+        editor.Form().priority = "9";
+        prompt.Answer(MsgAnswer::Retry);
+        EXPECT_FALSE(editor.PickEntry(1).done);
+        EXPECT_EQ(prompt.messages.size(), 2u);
+        EXPECT_EQ(editor.Form().priority, "9");
+        EXPECT_EQ(editor.Selected(), 0u);
+    }
+}
+
 } // namespace
 } // namespace quentaro

@@ -41,7 +41,7 @@ TEST(DeviceFields, TypeConflictsRefuseWithTheirMessageOnTheFirstPort) {
         {"unknown codes twice", {40, 40, 255, 255, None, None}, nullptr, 0},
     };
     for (const Case& c : cases) {
-        const auto refusal = CheckDeviceTypes(c.types, [](std::size_t) { return true; });
+        const auto refusal = CheckDeviceTypes(c.types);
         ASSERT_EQ(refusal.has_value(), c.message != nullptr) << c.name;
         if (refusal) {
             EXPECT_EQ(refusal->message, c.message) << c.name;
@@ -50,20 +50,6 @@ TEST(DeviceFields, TypeConflictsRefuseWithTheirMessageOnTheFirstPort) {
     }
 }
 
-TEST(DeviceFields, OnlyPairsWithAChangedPortAreChecked) {
-    // Encoders stored on ports 0 and 2 by the file.
-    const Types types = {18, 0, 18, 0, 0, 10};
-    const auto changedOnly = [](std::set<std::size_t> ports) {
-        return [ports](std::size_t port) { return ports.count(port) > 0; };
-    };
-    EXPECT_FALSE(CheckDeviceTypes(types, changedOnly({})));
-    EXPECT_FALSE(CheckDeviceTypes(types, changedOnly({5}))) << "the user changed another port";
-    // The user put the second Encoder on port 2: refused, named on port 0 as always.
-    const auto refusal = CheckDeviceTypes(types, changedOnly({2}));
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->controlId, 1010);
-    EXPECT_EQ(refusal->message, kDeviceSingleUseMessage);
-}
 
 } // namespace
 } // namespace quentaro

@@ -185,44 +185,6 @@ void ExpectSpreadOverTheirWeeks(const RandomTimesRecord& record) {
     EXPECT_EQ(record[1], kRandomTimesSize);
 }
 
-TEST(RwtPage, FixedTimeFieldsAreChecked) {
-    struct Case {
-        const char* hour;
-        const char* minute;
-        int field;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"24", "0", kRwtHourField, "Please enter an integer between 0 and 23."},
-        {"-1", "0", kRwtHourField, "Please enter an integer between 0 and 23."},
-        {"x", "0", kRwtHourField, "Please enter an integer."},
-        {"23", "60", kRwtMinuteField, "Please enter an integer between 0 and 59."},
-        {"23", "", kRwtMinuteField, "Please enter an integer."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.hour) + ":" + c.minute);
-        RwtPageMembers members;
-        members.mMode = kTimedRwtOff;
-        const auto failure = ExchangeRwtControls({c.hour, c.minute, kTimedRwtFixed, 3}, members);
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->field, c.field);
-        EXPECT_EQ(failure->message, c.message);
-        EXPECT_EQ(members.mMode, kTimedRwtOff);
-    }
-    RwtPageMembers members;
-    members.mMode = 5; // no button and no list item name these: both kept
-    members.mDay = 9;
-    ASSERT_FALSE(ExchangeRwtControls({" 7", "05", -1, std::nullopt}, members));
-    EXPECT_EQ(members.mHour, 7);
-    EXPECT_EQ(members.mMinute, 5);
-    EXPECT_EQ(members.mMode, 5);
-    EXPECT_EQ(members.mDay, 9);
-    ASSERT_FALSE(ExchangeRwtControls({"7", "5", kTimedRwtFixed, std::nullopt}, members));
-    EXPECT_EQ(members.mMode, kTimedRwtFixed);
-    ASSERT_FALSE(ExchangeRwtControls({"0", "59", kTimedRwtRandom, 6}, members));
-    EXPECT_EQ(members.mDay, 6);
-}
-
 TEST(RwtPage, RandomTimesStayInsideTheirWeeksAndApart) {
     // Sources that push every draw against a week's edges.
     const std::vector<std::vector<std::uint32_t>> sequences = {
@@ -410,17 +372,20 @@ TEST(RwtPage, ExportThenImportGivesBackTheRecord) {
     RwtPageMembers members;
     RandomTimesEditor editor(members);
     ASSERT_TRUE(editor.Refresh(image, {}, Utc(2024, 7, 10)));
-    // An unsaved edit does not go into the file: the record as stored does.
+    // An unsaved edit goes into the file as the list shows it, with the record's checksum.
     const auto request = editor.BeginEditTime(0u, {});
     ASSERT_TRUE(request);
     editor.ApplyEditTime(*request, request->highest, {});
+    RandomTimesRecord shown = editor.Buffer();
+    shown[106] = RecordChecksum(shown.data(), 106);
     const auto exported = editor.BeginExport(image);
     ASSERT_TRUE(exported);
-    EXPECT_EQ(*exported, Stored(image));
+    EXPECT_EQ(*exported, shown);
+    EXPECT_NE(*exported, Stored(image));
     const std::string path = dir.File("weekly.rwt");
     WriteFileBytes(path, "an older file");
     ASSERT_TRUE(RandomTimesEditor::ExportRandomTimes(*exported, path));
-    EXPECT_EQ(ReadFileBytes(path), Bytes(Stored(image)));
+    EXPECT_EQ(ReadFileBytes(path), Bytes(shown));
 
     SettingsImage other = MakeMinimalImage(2);
     RwtPageMembers otherMembers;

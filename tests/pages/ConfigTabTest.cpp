@@ -8,6 +8,7 @@
 #include "model/PageMembers.h"
 #include "model/ProgramPaths.h"
 #include "widgets/HelpIdMap.h"
+#include "model/Text.h"
 #include "pages/ControlIds.h"
 #include "pages/NumberField.h"
 
@@ -147,6 +148,12 @@ void ConfigTabTest::ChecksRefuseWithMessageAndFocus_data() {
                             << kUserPassword;
     QTest::newRow("call sign lower case")
         << kCallSign << "kab" << kCallSignCharactersText << kCallSign;
+    // Letters beyond ASCII count one character each, as they are stored.
+    QTest::newRow("call sign of five umlauts")
+        << kCallSign << QString::fromUtf8("ÄÄÄÄÄ") << kCallSignCharactersText << kCallSign;
+    QTest::newRow("call sign beyond Latin-1")
+        << kCallSign << QString::fromUtf8("K€B") << QString::fromStdString(UnstorableCharacterText("€"))
+        << kCallSign;
 }
 
 void ConfigTabTest::ChecksRefuseWithMessageAndFocus() {

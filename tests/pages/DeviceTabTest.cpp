@@ -34,7 +34,7 @@ private slots:
     void ListsHoldTheirEntries();
     void FixedSpeedsShowFixedAndKeepTheirValues();
     void UnlistedStoredValuesAreKept();
-    void StoredConflictLeftAloneIsAccepted();
+    void StoredConflictIsRefusedOnLeaving();
     void RefreshShowsTheOpenedFile();
     void StationSpinsRunZeroToFour();
     void PortsSitInTwoColumns();
@@ -234,9 +234,11 @@ void DeviceTabTest::ListsHoldTheirEntries() {
         QComboBox* types = List(port.type);
         QCOMPARE(types->isEditable(), port.type != 1010);
         QCOMPARE(types->count(), 28);
-        // Sorted by text, each entry carrying its type code.
+        // Sorted by text as every list is, whatever the case, each entry carrying its code.
         for (int i = 1; i < types->count(); ++i)
-            QVERIFY(types->itemText(i - 1) < types->itemText(i));
+            QVERIFY(types->itemText(i - 1).compare(types->itemText(i), Qt::CaseInsensitive) < 0);
+        QVERIFY(types->findText(QStringLiteral("Serial Printer")) <
+                types->findText(QStringLiteral("STAR-8")));
         for (const NamedCode& type : kDeviceTypes)
             QCOMPARE(types->itemData(types->findText(type.name)).toInt(), type.code);
     }
@@ -289,28 +291,39 @@ void DeviceTabTest::UnlistedStoredValuesAreKept() {
     QVERIFY(mPage->OnKillActive());
     QVERIFY(mPrompt->messages.empty());
     QCOMPARE(ImageDifference(Written(), mImage), QString());
-    // Text typed into a type list that names no type leaves the type as it was.
+    // Text typed into a type list that names no type is refused, naming the text.
     ApplyEdits(mPage.get(), {"1121=~Printer", "1030=9600"});
+    QVERIFY(!mPage->OnKillActive());
+    QCOMPARE(mPrompt->Texts(),
+             QStringList{"\"Printer\" is not one of the list's entries. Please choose an entry of "
+                         "the list."});
+    QCOMPARE(NearestControlId(mPage->focusWidget()), 1121);
+    ApplyEdits(mPage.get(), {"1121=~Relay"}); // typed text naming an entry counts
     QVERIFY(mPage->OnKillActive());
     SettingsImage expected = mImage;
+    expected[137 + 6 * 3] = 10;
     WriteWord(expected, 139, 9600);
     QCOMPARE(ImageDifference(Written(), expected), QString());
 }
 
-void DeviceTabTest::StoredConflictLeftAloneIsAccepted() {
+// A conflict stored in the file is one the unit cannot run: leaving the page refuses it even
+// when the user changed nothing, until one of its ports is changed.
+void DeviceTabTest::StoredConflictIsRefusedOnLeaving() {
     SettingsImage image = BaseImage();
     SetPort(image, 0, 18, 1200, 1); // Encoder
     SetPort(image, 2, 18, 1200, 1); // Encoder again
     Start(image);
-    QVERIFY(mPage->OnKillActive());
-    ApplyEdits(mPage.get(), {"1163=Relay"}); // another port
-    QVERIFY(mPage->OnKillActive());
-    QVERIFY(mPrompt->messages.empty());
-    // A change that takes part in it is the user's to answer.
-    ApplyEdits(mPage.get(), {"1099=Encoder", "1163=Encoder"});
     QVERIFY(!mPage->OnKillActive());
     QCOMPARE(mPrompt->Texts(), QStringList{kDeviceSingleUseMessage});
     QCOMPARE(NearestControlId(mPage->focusWidget()), 1010);
+    mPrompt->Clear();
+    ApplyEdits(mPage.get(), {"1163=Relay"}); // another port: still refused
+    QVERIFY(!mPage->OnKillActive());
+    QCOMPARE(mPrompt->Texts(), QStringList{kDeviceSingleUseMessage});
+    mPrompt->Clear();
+    ApplyEdits(mPage.get(), {"1099=None"});
+    QVERIFY(mPage->OnKillActive());
+    QVERIFY(mPrompt->messages.empty());
 }
 
 void DeviceTabTest::RefreshShowsTheOpenedFile() {
@@ -320,14 +333,14 @@ void DeviceTabTest::RefreshShowsTheOpenedFile() {
     // Another file is opened while the page exists, then the page is shown again.
     SettingsImage second = BaseImage();
     SetPort(second, 0, 24, 9600, 2); // MODEM
-    SetPort(second, 2, 7, 2400, 3);  // OVRIN PRO: a stored conflict
+    SetPort(second, 2, 6, 2400, 3);  // RDS
     SetPort(second, 5, 27, 0, 4);
     mImage = second;
     ImageToPages(second, 5, mMembers);
     mPage->RefreshFromMembers();
     QCOMPARE(List(1010)->currentText(), QStringLiteral("MODEM"));
     QCOMPARE(List(1030)->currentText(), QStringLiteral("9600"));
-    QCOMPARE(List(1099)->currentText(), QStringLiteral("OVRIN PRO"));
+    QCOMPARE(List(1099)->currentText(), QStringLiteral("RDS"));
     QCOMPARE(List(1112)->currentText(), QStringLiteral("2400"));
     QCOMPARE(List(1163)->currentText(), QStringLiteral("IOLINK"));
     QCOMPARE(qobject_cast<CNumberField*>(Control(1168))->Edit()->text(), QStringLiteral("4"));

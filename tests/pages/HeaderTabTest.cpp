@@ -33,6 +33,7 @@ private slots:
     void TheKeyOfAnotherHeaderIsRefused();
     void UnsavedEditsAskWhenTheSelectionChangesOrThePageIsLeft();
     void ControlsAreNamedByTheirLabels();
+    void EmptyHeaderListStaysEnabled();
 
 private:
     void Start();
@@ -235,6 +236,19 @@ void HeaderTabTest::ControlsAreNamedByTheirLabels() {
         }
         QCOMPARE(shown, QString::fromLatin1(name));
     }
+}
+
+// Without any header the list is still there to be used, not greyed out.
+void HeaderTabTest::EmptyHeaderListStaysEnabled() {
+    RecordStore store(mDocument.CurrentImage());
+    for (std::uint16_t at = store.FindRecord(0, kTagHeader); at != kNoRecord;
+         at = store.FindRecord(0, kTagHeader))
+        store.DeleteRecord(at);
+    Start();
+    auto* list = Control<QComboBox>(headerids::kHeaderList);
+    QCOMPARE(list->count(), 0);
+    QVERIFY(list->isEnabled());
+    QVERIFY(!Control<QPushButton>(headerids::kSave)->isEnabled());
 }
 
 QTEST_MAIN(HeaderTabTest)

@@ -25,8 +25,8 @@ private slots:
     void LayoutMatchesLevelTable();
     void TypingMovesSliderOnlyWithinRange_data();
     void TypingMovesSliderOnlyWithinRange();
-    void LeavingAcceptsAnyIntegerAndWritesLow16Bits_data();
-    void LeavingAcceptsAnyIntegerAndWritesLow16Bits();
+    void LeavingRefusesLevelsOutsideTheirRange_data();
+    void LeavingRefusesLevelsOutsideTheirRange();
     void EmptyFieldIsRefusedWhenLeaving();
     void StoredOutOfRangeValueShowsAndSurvives();
     void DraggingSliderWritesField();
@@ -134,27 +134,40 @@ void LevelTabTest::TypingMovesSliderOnlyWithinRange() {
     QTEST(mPage->Slider(level)->value(), "slider");
 }
 
-void LevelTabTest::LeavingAcceptsAnyIntegerAndWritesLow16Bits_data() {
+void LevelTabTest::LeavingRefusesLevelsOutsideTheirRange_data() {
+    QTest::addColumn<int>("level");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("member");
-    QTest::addColumn<int>("word");
-    QTest::newRow("70 above range") << "70" << 70 << 70;
-    QTest::newRow("negative") << "-5" << -5 << 0xFFFB;
-    QTest::newRow("beyond 16 bits") << "70000" << 70000 << (70000 & 0xFFFF);
-    QTest::newRow("blanks around") << " 12 " << 12 << 12;
+    QTest::addColumn<QString>("refusal"); // empty: accepted
+    const QString speaker = "Level must be a number between 0 and 63";
+    const QString tone = "Level must be a number between 0 and 127";
+    QTest::newRow("70 above Speaker") << 0 << "70" << speaker;
+    QTest::newRow("negative") << 0 << "-5" << speaker;
+    QTest::newRow("beyond 16 bits") << 4 << "70000" << tone;
+    QTest::newRow("LCD Contrast 7") << 3 << "7" << "Level must be a number between 0 and 6";
+    QTest::newRow("highest") << 4 << "127" << QString();
+    QTest::newRow("lowest") << 14 << "0" << QString();
+    QTest::newRow("blanks around") << 0 << " 12 " << QString();
 }
 
-void LevelTabTest::LeavingAcceptsAnyIntegerAndWritesLow16Bits() {
+// A level outside its row's range is refused when the page is left, with the focus in its
+// field and the member as it was: nothing is ever stored wrapped to 16 bits.
+void LevelTabTest::LeavingRefusesLevelsOutsideTheirRange() {
+    QFETCH(int, level);
     QFETCH(QString, typed);
-    QFETCH(int, member);
-    QFETCH(int, word);
-    mPage->Field(0)->setText(typed);
-    QVERIFY(mPage->OnKillActive());
-    QVERIFY(mPrompt->messages.empty());
-    QCOMPARE(mMembers.mLevel[0], member);
+    QFETCH(QString, refusal);
+    const std::int32_t before = mMembers.mLevel[level];
+    mPage->Field(level)->setText(typed);
+    QCOMPARE(mPage->OnKillActive(), refusal.isEmpty());
     SettingsImage image{};
     PageToImage(mMembers, image);
-    QCOMPARE(int(ReadWord(image, 6)), word);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(mPrompt->Texts(), QStringList{refusal});
+        QCOMPARE(mMembers.mLevel[level], before);
+        return;
+    }
+    QVERIFY(mPrompt->messages.empty());
+    QCOMPARE(mMembers.mLevel[level], typed.trimmed().toInt());
+    QCOMPARE(int(ReadWord(image, 6 + 2 * level)), typed.trimmed().toInt());
 }
 
 void LevelTabTest::EmptyFieldIsRefusedWhenLeaving() {

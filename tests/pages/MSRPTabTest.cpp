@@ -32,6 +32,7 @@ private slots:
     void EditsWriteTheirBytes();
     void StoredValuesAreKeptUntilChanged();
     void StationSpinsStopAtFour();
+    void StationFieldsTakeDigitsOnly();
     void AccessibleNamesAreTheLabels();
 
 private:
@@ -226,6 +227,17 @@ void MSRPTabTest::StationSpinsStopAtFour() {
     QCOMPARE(field->Edit()->text(), QStringLiteral("4"));
     field->stepBy(-9);
     QCOMPARE(field->Edit()->text(), QStringLiteral("0"));
+}
+
+void MSRPTabTest::StationFieldsTakeDigitsOnly() {
+    Start(BaseImage());
+    for (const auto& relay : kMsrpRelayIds) {
+        QLineEdit* field = Edit(relay.field);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, "-x3");
+        QCOMPARE(field->text(), QStringLiteral("3"));
+    }
 }
 
 void MSRPTabTest::AccessibleNamesAreTheLabels() {

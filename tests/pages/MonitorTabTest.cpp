@@ -150,11 +150,15 @@ void MonitorTabTest::UnlistedStoredValuesAreKept() {
     QCOMPARE(input2->checkState(), Qt::PartiallyChecked);
     QVERIFY(mPage->OnKillActive());
     QCOMPARE(ImageDifference(Written(), mImage), QString());
-    // Text that names no source leaves the stored code as it is.
+    // Text that names no source is refused, and the stored code stays as it is.
     Source()->lineEdit()->selectAll();
     QTest::keyClicks(Source()->lineEdit(), "MON 9 IN");
-    QVERIFY(mPage->OnKillActive());
+    QVERIFY(!mPage->OnKillActive());
+    QCOMPARE(mPrompt->Texts(),
+             QStringList{"\"MON 9 IN\" is not one of the list's entries. Please choose an entry "
+                         "of the list."});
     QCOMPARE(ImageDifference(Written(), mImage), QString());
+    mPrompt->Clear();
     // Once the user clicks the box it is a plain check box again.
     input2->click();
     QCOMPARE(input2->checkState(), Qt::Checked);

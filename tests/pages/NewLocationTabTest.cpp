@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,6 +28,7 @@ private slots:
 
     void CountyNeedsItsStateAndSavingNamesItAtOnce();
     void DeleteIsSeenOnTheLocalAreaPage();
+    void BuiltInCodeIsRefusedAndNamesAreStoredAsTyped();
     void AccessibleNamesAndPopupTexts();
 
 private:
@@ -141,6 +143,40 @@ void NewLocationTabTest::DeleteIsSeenOnTheLocalAreaPage() {
     QCOMPARE(localArea.LocationList()->item(0)->data(Qt::UserRole).toInt(), 0xF00);
     QCOMPARE(CodeToLocationWord(48998), kNoLocationWord);
     QCOMPARE(mPage->ItemList()->count(), 1);
+}
+
+// A code the built-in list already names is refused, naming that place; a name with a
+// letter beyond ASCII is stored one byte per letter and shown as typed.
+void NewLocationTabTest::BuiltInCodeIsRefusedAndNamesAreStoredAsTyped() {
+    Start(GoodImage());
+    // Beside the name: lists add ", ST" to it.
+    QCOMPARE(mPage->NameNote()->parentWidget(), mPage->NameField()->parentWidget());
+    QVERIFY(mPage->NameNote()->isVisible());
+    QVERIFY(mPage->NameNote()->text().contains(QStringLiteral(", TX")));
+    const std::uint16_t franklin = CodeToLocationWord(39049);
+    QVERIFY(franklin != kNoLocationWord);
+    const std::string name = LocationName(franklin);
+    mPicks->names.push_back(NamePick{"39049", 39049});
+    QTest::mouseClick(mPage->AddButton(), Qt::LeftButton);
+    QCOMPARE(mPrompt->Texts(),
+             QStringList{QStringLiteral("Location code 39049 is already in the built-in location "
+                                        "list as %1").arg(QString::fromStdString(name))});
+    QCOMPARE(mPage->ItemList()->count(), 0);
+    QCOMPARE(CodeToLocationWord(39049), franklin);
+
+    mPrompt->Clear();
+    mPicks->names.push_back(NamePick{"48998", 48998});
+    QTest::mouseClick(mPage->AddButton(), Qt::LeftButton);
+    mPage->NameField()->setText(QString::fromUtf8("Añasco"));
+    QTest::mouseClick(mPage->SaveButton(), Qt::LeftButton);
+    QCOMPARE(mPrompt->statusTexts.back(), std::string("New Location Saved"));
+    std::vector<NewLocationRecord> stored;
+    ForEachDecoded<NewLocationRecord>(mDocument->Image(),
+                                      [&](const NewLocationRecord& l) { stored.push_back(l); });
+    QCOMPARE(stored.size(), 1u);
+    QCOMPARE(stored[0].name, std::string("A\xF1" "asco"));
+    QCOMPARE(mPage->NameField()->text(), QString::fromUtf8("Añasco"));
+    QVERIFY(mPage->OnKillActive());
 }
 
 void NewLocationTabTest::AccessibleNamesAndPopupTexts() {

@@ -48,6 +48,10 @@ private slots:
     void BadRwtFilesLeaveTheRecord();
     void RandomWithoutRecordGoesOff();
     void FixedTimeFieldsAreChecked();
+    void AnotherFileWithoutTimesShowsNone();
+    void ExportWritesTheTimesShown();
+    void RandomizeWithEditsAsksOnce();
+    void ColumnsShareTheWidthThreeToFour();
     void AccessibleNamesAreTheLabels();
 
 private:
@@ -260,11 +264,9 @@ void RWTTabTest::RandomizeKeepsEachTimeInsideItsWeek() {
     const std::vector<std::uint32_t> extremes = {0xFFFFFFFFu, 0, 10079, 10080, 9599, 0xFFFFFFFEu};
     std::size_t next = 0;
     mPage->Editor().SetRandomSource([&] { return extremes[next++ % extremes.size()]; });
-    mPrompt->Answer(MsgAnswer::Yes);
+    // No times to replace: drawn without a question.
     qobject_cast<QRadioButton*>(Control(rwt_id::kRandom))->click();
-    QCOMPARE(mPrompt->Texts(),
-             QStringList{"Are you sure you want to replace all of the random weekly times with "
-                         "new times?"});
+    QVERIFY2(mPrompt->messages.empty(), qPrintable(mPrompt->Texts().join('\n')));
     QVERIFY(StoredTimes(mDocument.CurrentImage()));
 
     for (int pass = 0; pass < 2; ++pass) {
@@ -472,7 +474,7 @@ void RWTTabTest::BadRwtFilesLeaveTheRecord() {
 }
 
 // Random with no record in the file: the user is told and the mode goes Off, shown and
-// written. Random chosen and the drawing declined stays Random until the next refresh.
+// written. Choosing Random then draws the times at once, with nothing to ask about.
 void RWTTabTest::RandomWithoutRecordGoesOff() {
     Start(BaseImage(false, kTimedRwtRandom));
     QCOMPARE(mPrompt->Texts(),
@@ -486,15 +488,15 @@ void RWTTabTest::RandomWithoutRecordGoesOff() {
     mPrompt->Clear();
     mPage->OnSetActive();
     QVERIFY(mPrompt->messages.empty());
-    mPrompt->Answer(MsgAnswer::No);
     qobject_cast<QRadioButton*>(Control(rwt_id::kRandom))->click();
+    QVERIFY(mPrompt->messages.empty());
     QVERIFY(qobject_cast<QRadioButton*>(Control(rwt_id::kRandom))->isChecked());
-    QCOMPARE(mMembers.mRwt.mMode, kTimedRwtRandom);
+    QCOMPARE(mPage->TimesList()->topLevelItemCount(), 52);
     QVERIFY(mPage->OnKillActive());
-    mPrompt->Clear();
+    QCOMPARE(mMembers.mRwt.mMode, kTimedRwtRandom);
     mPage->OnSetActive();
-    QCOMPARE(mPrompt->messages.size(), 1u);
-    QVERIFY(qobject_cast<QRadioButton*>(Control(rwt_id::kOff))->isChecked());
+    QVERIFY(mPrompt->messages.empty());
+    QVERIFY(qobject_cast<QRadioButton*>(Control(rwt_id::kRandom))->isChecked());
 }
 
 // Hour and minute are checked when typed; stored values the controls cannot show are kept.
@@ -528,6 +530,92 @@ void RWTTabTest::FixedTimeFieldsAreChecked() {
     SetField(image, "timed rwt.rwt day of week", 6);
     SetField(image, "timed rwt.enable timed rwt", kTimedRwtFixed);
     QCOMPARE(Written(), image);
+}
+
+// A time edited and not saved in one file leaves nothing behind when another file without
+// times is shown: no rows, nothing to ask about, nothing to edit, nothing written.
+void RWTTabTest::AnotherFileWithoutTimesShowsNone() {
+    Start(BaseImage(true, kTimedRwtRandom));
+    EditTime(5, [](CEditTimeDialog& dialog) {
+        dialog.DatePicker()->setDate(dialog.DatePicker()->minimumDate());
+        dialog.TimePicker()->setTime(QTime(0, 10));
+        return true;
+    });
+    mPrompt->Answer(MsgAnswer::No);
+    QVERIFY(mPage->OnKillActive());
+    mPrompt->Clear();
+
+    mDocument.CurrentImage() = BaseImage(false, kTimedRwtFixed);
+    ImageToPages(mDocument.CurrentImage(), 5, mMembers);
+    mPage->RefreshFromMembers();
+    QCOMPARE(mPage->TimesList()->topLevelItemCount(), 0);
+    QVERIFY(mPage->OnKillActive());
+    QVERIFY2(mPrompt->messages.empty(), qPrintable(mPrompt->Texts().join('\n')));
+    QVERIFY(!StoredTimes(mDocument.CurrentImage()));
+    mPage->Button(rwt_id::kEditTime)->click();
+    QCOMPARE(mPrompt->Texts(), QStringList{"Click on a time to select it"});
+    mPrompt->Clear();
+    mPage->Button(rwt_id::kExport)->click();
+    QCOMPARE(mPrompt->Texts(), QStringList{"No Random Weekly Times present in this settings file\n"});
+}
+
+// Export writes the times as the list shows them, an edit not yet saved included, with the
+// record's checksum; importing the file gives back the edited time.
+void RWTTabTest::ExportWritesTheTimesShown() {
+    Start(BaseImage(true, kTimedRwtRandom));
+    EditTime(5, [](CEditTimeDialog& dialog) {
+        dialog.DatePicker()->setDate(dialog.DatePicker()->minimumDate());
+        dialog.TimePicker()->setTime(QTime(0, 10));
+        return true;
+    });
+    const QString shown = mPage->TimesList()->topLevelItem(5)->text(1);
+    const QString path = mEnv->Path(QStringLiteral("edited.rwt"));
+    mDialogs->Answer(path);
+    mPage->Button(rwt_id::kExport)->click();
+    RandomTimesRecord expected = mPage->Editor().Buffer();
+    expected[106] = RecordChecksum(expected.data(), 106);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    QCOMPARE(written, Bytes(expected));
+    QVERIFY(written != Bytes(MakeTimes()));
+    mPrompt->Answer(MsgAnswer::No); // the edit itself is still this file's question
+    QVERIFY(mPage->OnKillActive());
+
+    Start(BaseImage(false, kTimedRwtFixed));
+    mDialogs->Answer(path);
+    mPage->Button(rwt_id::kImport)->click();
+    QCOMPARE(mPage->TimesList()->topLevelItem(5)->text(1), shown);
+}
+
+// Randomize with an edited time asks one question: replacing the times covers the edit.
+void RWTTabTest::RandomizeWithEditsAsksOnce() {
+    Start(BaseImage(true, kTimedRwtRandom));
+    EditTime(5, [](CEditTimeDialog& dialog) {
+        dialog.TimePicker()->setTime(dialog.TimePicker()->time().addSecs(600));
+        return true;
+    });
+    mPrompt->Answer(MsgAnswer::Yes);
+    mPage->Button(rwt_id::kRandomize)->click();
+    QCOMPARE(mPrompt->Texts(),
+             QStringList{"Are you sure you want to replace all of the random weekly times with "
+                         "new times?"});
+    QVERIFY(StoredTimes(mDocument.CurrentImage()) != MakeTimes());
+    QVERIFY(mPage->OnKillActive());
+    QCOMPARE(mPrompt->messages.size(), 1u);
+}
+
+void RWTTabTest::ColumnsShareTheWidthThreeToFour() {
+    Start(BaseImage(true, kTimedRwtRandom));
+    for (const int width : {640, 1000}) {
+        mPage->resize(width, 400);
+        QTest::qWait(0);
+        QTreeWidget* list = mPage->TimesList();
+        const int whole = list->viewport()->width();
+        QCOMPARE(list->columnWidth(0), whole * 3 / 7);
+        QVERIFY(std::abs(list->columnWidth(1) - (whole - whole * 3 / 7)) <= 1);
+    }
 }
 
 void RWTTabTest::AccessibleNamesAreTheLabels() {
