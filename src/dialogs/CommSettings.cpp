@@ -1,5 +1,6 @@
 #include "dialogs/CommSettings.h"
 
+#include "dialogs/DialogLook.h"
 #include "link/PortMap.h"
 #include "link/SerialDevices.h"
 #include "model/UserPrompt.h"
@@ -332,6 +333,7 @@ bool CCommSettings::ReadSpeed() {
 CMySheet::CMySheet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("directSettings"));
     setWindowTitle(QString::fromLatin1(kDirectSettingsTitle));
+    SetHelpTopic(this, "direct_settings.htm");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     mTabs = new QTabWidget(this);
     mPage = new CCommSettings(mTabs);

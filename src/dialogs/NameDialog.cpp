@@ -1,5 +1,6 @@
 #include "dialogs/NameDialog.h"
 
+#include "dialogs/DialogLook.h"
 #include "dialogs/UpperCaseEdit.h"
 #include "pages/ControlIds.h"
 
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <string>
 
 namespace quentaro {
 
@@ -38,6 +40,13 @@ CNameDialog::CNameDialog(NameMode mode, QWidget* parent) : QDialog(parent), mMod
     connect(buttons, &QDialogButtonBox::rejected, this, &CNameDialog::reject);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The whole title ("New Location Code") stays readable in the title bar.
+    layout->activate();
+    const int short_ = TitleBarWidth(this) - sizeHint().width();
+    if (short_ > 0)
+        mEdit->setMinimumWidth(mEdit->minimumWidth() + short_);
+    const std::string topic = "name_dialog_" + std::to_string(look.helpContext) + ".htm";
+    SetHelpTopic(this, topic.c_str());
 
     mHelp = new DialogHelp(this);
     mEdit->setFocus();

@@ -2,9 +2,12 @@
 
 #include "model/PageMembers.h"
 #include "pages/ControlIds.h"
+#include "refdata/EventCatalog.h"
+#include "pages/FieldMark.h"
 #include "pages/NumberField.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -74,6 +77,13 @@ void CHeaderTab::Build() {
     left->addWidget(originatorGroup);
     auto* eventGroup = Group("Event", this);
     (new QVBoxLayout(eventGroup))->addWidget(mEvent = MakeItemList(eventGroup, kEvent));
+    // Event names are long ("Required Weekly Test"): the box is as wide as the longest
+    // built-in one from the start, and grows for a longer new event when it is filled.
+    mEvent->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const ListItem& item : FillEventList(false, true, -1).items)
+        mEvent->addItem(QString::fromLatin1(item.text.c_str()));
+    mEvent->setMinimumWidth(mEvent->sizeHint().width());
+    mEvent->clear();
     left->addWidget(eventGroup);
     left->addStretch(1);
 
@@ -109,6 +119,12 @@ void CHeaderTab::Build() {
     mKey->setMaxLength(1);
     mKey->setMaximumWidth(mKey->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 16);
     form->addRow(MakeLabel("Key", mKey, kKeyLabel, settings), mKey);
+    // A key the remote does not have is marked while typing.
+    connect(mKey, &QLineEdit::textChanged, mKey, [key = mKey](const QString& text) {
+        const bool valid = text.toLatin1().toStdString().find_first_not_of(kHeaderKeyCharacters) ==
+                           std::string::npos;
+        MarkFieldRefusal(key, valid ? QString() : QString::fromLatin1(kBadKeyText));
+    });
     mNvLeadIn = new QCheckBox(QStringLiteral("NV lead in"), settings);
     SetControlId(mNvLeadIn, kNvLeadIn);
     form->addRow(mNvLeadIn);
@@ -175,6 +191,7 @@ void CHeaderTab::ShowEditor() {
     ShowChoices(mAudioSource, HeaderEditor::AudioSourceItems(), form.audioSource);
     ShowChoices(mOriginator, editor.OriginatorItems(), form.originator);
     ShowChoices(mEvent, editor.EventItems(), form.event);
+    mEvent->setMinimumWidth(std::max(mEvent->minimumWidth(), mEvent->sizeHint().width()));
     ShowEntries(mLocations, editor.Locations());
     EnableControls(headerids::kSettingsControls, editor.ControlsEnabled());
     mHeaderList->setEnabled(editor.ItemListEnabled());

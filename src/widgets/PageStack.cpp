@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quentaro {
@@ -26,6 +27,10 @@ CPageStack::CPageStack(QWidget* parent) : QWidget(parent) {
     layout->addWidget(mTabBar);
     layout->addWidget(mStack, 1);
     connect(mTabBar, &QTabBar::currentChanged, this, &CPageStack::OnTabBarChanged);
+    // The strip's scroll arrows are for the mouse; the keyboard moves along the strip with
+    // the arrow keys, so Tab never stops on them.
+    for (QToolButton* arrow : mTabBar->findChildren<QToolButton*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
 
     // Ctrl+Tab and Ctrl+Page Down step forward, with Shift or Page Up back.
     const auto step = [this](const QKeySequence& keys, int direction) {

@@ -216,7 +216,7 @@ void DirectCommandsTest::TransferWindowsKeepTheirTitles_data() {
     QTest::newRow("get version") << command::kGetVersion << "Getting Version from OVRIN";
     QTest::newRow("set time") << command::kSetTime << "Sending Time to OVRIN";
     QTest::newRow("get settings") << command::kGetSettings << "Getting Settings From OVRIN";
-    QTest::newRow("put settings") << command::kPutSettings << "Sending Settings From OVRIN";
+    QTest::newRow("put settings") << command::kPutSettings << "Sending Settings To OVRIN";
 }
 
 void DirectCommandsTest::TransferWindowsKeepTheirTitles() {
