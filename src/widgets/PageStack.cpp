@@ -33,9 +33,14 @@ CPageStack::CPageStack(QWidget* parent) : QWidget(parent) {
         arrow->setFocusPolicy(Qt::NoFocus);
 
     // Ctrl+Tab and Ctrl+Page Down step forward, with Shift or Page Up back.
+    // On X11 Ctrl+Shift+Tab arrives as Ctrl+Shift+Backtab and matches the Ctrl+Backtab key
+    // as well: two shortcuts, which Qt reports as ambiguous. Each press still reaches one of
+    // them, so either signal steps once.
     const auto step = [this](const QKeySequence& keys, int direction) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [this, direction] { StepPage(direction); });
+        connect(shortcut, &QShortcut::activatedAmbiguously, this,
+                [this, direction] { StepPage(direction); });
     };
     step(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     step(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
