@@ -339,6 +339,7 @@ CMySheet::CMySheet(QWidget* parent) : QDialog(parent) {
     mPage = new CCommSettings(mTabs);
     mTabs->addTab(mPage, QString::fromLatin1(kDirectSettingsTitle));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    GiveMnemonics(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CMySheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CMySheet::reject);
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,8 @@
 #include "dialogs/DialogLook.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
@@ -24,6 +26,13 @@ int TitleBarWidth(const QWidget* window) {
 
 void KeepTitleReadable(QWidget* window) {
     window->setMinimumWidth(std::max(window->minimumWidth(), TitleBarWidth(window)));
+}
+
+void GiveMnemonics(QDialogButtonBox* buttons) {
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+        ok->setText(QStringLiteral("&OK"));
+    if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+        cancel->setText(QStringLiteral("&Cancel"));
 }
 
 const char* HelpTopicProperty() {

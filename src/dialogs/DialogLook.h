@@ -3,6 +3,7 @@
 // while the dialog is in front.
 #pragma once
 
+class QDialogButtonBox;
 class QWidget;
 
 namespace quentaro {
@@ -11,6 +12,9 @@ namespace quentaro {
 int TitleBarWidth(const QWidget* window);
 // Keeps the window at least as wide as its title needs (call after setting the title).
 void KeepTitleReadable(QWidget* window);
+
+// Gives the box's OK and Cancel buttons their Alt+letters ("&OK", "&Cancel").
+void GiveMnemonics(QDialogButtonBox* buttons);
 
 // The help topic (a file of the help, "edit_time.htm") of a window; F1 in it opens that
 // topic. A window without one gives the topic of the window it belongs to.

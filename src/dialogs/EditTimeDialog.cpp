@@ -74,6 +74,7 @@ CEditTimeDialog::CEditTimeDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(pickers);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    GiveMnemonics(buttons);
     SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
     SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
     connect(buttons, &QDialogButtonBox::accepted, this, &CEditTimeDialog::accept);

@@ -33,6 +33,7 @@ CNameDialog::CNameDialog(NameMode mode, QWidget* parent) : QDialog(parent), mMod
     layout->addWidget(mGroup);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    GiveMnemonics(buttons);
     SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
     SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);

@@ -1,5 +1,6 @@
 #include "dialogs/SelectDialogs.h"
 
+#include "dialogs/DialogLook.h"
 #include "pages/ControlIds.h"
 #include "refdata/LocationCatalog.h"
 
@@ -51,6 +52,7 @@ void ShowItems(QComboBox* list, const std::vector<ListItem>& items,
 QDialogButtonBox* OkCancel(QDialog* dialog, Qt::Orientation orientation) {
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, orientation, dialog);
+    GiveMnemonics(buttons);
     SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
     SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);

@@ -61,9 +61,9 @@ void CHeaderTab::Build() {
     auto* selectLayout = new QVBoxLayout(select);
     mHeaderList = MakeItemList(select, kHeaderList);
     selectLayout->addWidget(mHeaderList);
-    auto* addNew = MakeButton("Add New Header", kAddNew, select);
-    auto* remove = MakeButton("Delete This Header", kDelete, select);
-    auto* save = MakeButton("Save This Header", kSave, select);
+    auto* addNew = MakeButton("Add &New Header", kAddNew, select);
+    auto* remove = MakeButton("De&lete This Header", kDelete, select);
+    auto* save = MakeButton("&Save This Header", kSave, select);
     for (QPushButton* button : {addNew, remove, save})
         selectLayout->addWidget(button);
     left->addWidget(select);
@@ -93,8 +93,8 @@ void CHeaderTab::Build() {
     mLocations = MakeEntryList(locationGroup, kLocations);
     locationLayout->addWidget(mLocations, 1);
     auto* locationButtons = new QHBoxLayout;
-    auto* addLocation = MakeButton("Add", kAddLocation, locationGroup);
-    auto* removeLocation = MakeButton("Remove", kRemoveLocation, locationGroup);
+    auto* addLocation = MakeButton("&Add", kAddLocation, locationGroup);
+    auto* removeLocation = MakeButton("&Remove", kRemoveLocation, locationGroup);
     locationButtons->addWidget(addLocation);
     locationButtons->addWidget(removeLocation);
     locationButtons->addStretch(1);
