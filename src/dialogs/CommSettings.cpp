@@ -93,6 +93,11 @@ CCommSettings::CCommSettings(QWidget* parent) : QWidget(parent) {
     auto* speedLabel = new QLabel(QStringLiteral("Port &Speed"), group);
     speedLabel->setBuddy(mSpeedList);
 
+    // Never squeezed: the whole label, and Remove beside the list's arrow, not over it.
+    for (QLabel* label : {portLabel, speedLabel})
+        label->setMinimumWidth(label->sizeHint().width());
+    mRemoveButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    mRemoveButton->setMinimumWidth(mRemoveButton->sizeHint().width());
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(mPortList, 1);
     portRow->addWidget(mRemoveButton);
@@ -345,7 +350,9 @@ CMySheet::CMySheet(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mTabs);
     layout->addWidget(buttons);
-    setMinimumWidth(320);
+    // The layout keeps the dialog at least as large as its rows need (a minimum width set
+    // by hand would stop it doing so, and the port row would be squeezed).
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
 int CMySheet::exec() {
