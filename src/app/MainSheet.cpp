@@ -199,7 +199,11 @@ void CMainSheet::BuildActions() {
             &CMainSheet::OnHelpContents);
     connect(make(command::kHelpTopic, QStringLiteral("Help on This &Page"),
                  QKeySequence(Qt::Key_F1)),
-            &QAction::triggered, this, [this] { OnHelpTopic(); });
+            &QAction::triggered, this, [this] {
+                OnHelpTopic(QApplication::activeModalWidget() != nullptr
+                                ? QApplication::activeModalWidget()
+                                : QApplication::activeWindow());
+            });
     connect(make(command::kHelpIndex, QStringLiteral("&Index...")), &QAction::triggered, this,
             &CMainSheet::OnHelpIndex);
     connect(make(command::kHelpSearch, QStringLiteral("&Search...")), &QAction::triggered, this,

@@ -3,9 +3,12 @@
 // command key never lands in the field.
 #include "GuiTestSupport.h"
 #include "app/MainSheet.h"
+#include "dialogs/CommSettings.h"
+#include "dialogs/HelpWindow.h"
 #include "pages/SettingsPage.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -34,6 +37,7 @@ private slots:
     void PageKeys_data();
     void PageKeys();
     void TabNeverStopsOnTheStripArrows();
+    void F1OpensTheTopicOfTheWindowInFront();
 
 private:
     // A field of the Levels page, focused, with the window active.
@@ -136,6 +140,22 @@ void KeyBindingsTest::TabNeverStopsOnTheStripArrows() {
         cameBack = focus == start;
     }
     QVERIFY(cameBack);
+}
+
+// F1 opens the topic of the page in front, or of the dialog in front.
+void KeyBindingsTest::F1OpensTheTopicOfTheWindowInFront() {
+    QVERIFY(FocusedField());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QVERIFY(mSheet->HelpWindow() != nullptr);
+    QCOMPARE(mSheet->HelpWindow()->CurrentTopic(), QStringLiteral("page_levels.htm"));
+
+    CMySheet direct(mSheet.get());
+    direct.setWindowModality(Qt::ApplicationModal); // as exec() runs it
+    direct.show();
+    direct.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&direct));
+    QTest::keyClick(static_cast<QWidget*>(direct.Page().PortList()), Qt::Key_F1);
+    QCOMPARE(mSheet->HelpWindow()->CurrentTopic(), QStringLiteral("direct_settings.htm"));
 }
 
 QTEST_MAIN(KeyBindingsTest)
