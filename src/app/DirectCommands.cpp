@@ -23,6 +23,10 @@ constexpr int kRebootWaitMs = 2000;
 // Said in the status bar when a transfer that shows no result of its own ended with OK.
 constexpr const char* kSettingsSentStatus = "Settings sent to OVRIN";
 constexpr const char* kTimeSetStatus = "OVRIN time set";
+constexpr const char* kFetchedStatus = "Settings fetched from OVRIN into %1";
+constexpr const char* kRebootSentStatus = "Reboot sent to OVRIN";
+constexpr const char* kVersionReadStatus = "Version read from OVRIN";
+constexpr const char* kDirectSettingsStatus = "Direct settings stored";
 constexpr int kOpeningPollMs = 20;
 
 // Waits until a network connection has opened or failed (within its own bound), with the
@@ -110,8 +114,10 @@ bool CMainSheet::OnGetSettings() {
     }
     if (!RunTransferDialog(TransferMode::GetSettings, target))
         return false;
-    if (OpenSettingsFile(&target, false, true))
+    if (OpenSettingsFile(&target, false, true)) {
+        SetStatusText(QString::fromLatin1(kFetchedStatus).arg(QString::fromStdString(target)));
         return true;
+    }
     // The fetched file is no settings file the editor can use (the user was told why):
     // start over from the default file.
     if (OpenSettingsFile(&mDefaultFile, true, false))
@@ -148,6 +154,7 @@ bool CMainSheet::OnReboot() {
     if (!PrepareReboot())
         return false;
     SendFrame(*mMainPort, RebootRequest());
+    SetStatusText(QString::fromLatin1(kRebootSentStatus));
     return true;
 }
 
@@ -172,7 +179,10 @@ bool CMainSheet::OnSetTime() {
 }
 
 bool CMainSheet::OnGetVersion() {
-    return RunTransferDialog(TransferMode::GetVersion, {});
+    if (!RunTransferDialog(TransferMode::GetVersion, {}))
+        return false;
+    SetStatusText(QString::fromLatin1(kVersionReadStatus));
+    return true;
 }
 
 void CMainSheet::OnDirectSettings() {
@@ -186,6 +196,7 @@ void CMainSheet::OnDirectSettings() {
         mStoredPort = sheet.Page().mPort;
         mStoredBaud = sheet.Page().mSpeed;
         WriteSerialSettings(mStoredPort, mStoredBaud);
+        SetStatusText(QString::fromLatin1(kDirectSettingsStatus));
     }
     if (mStoredPort != oldPort || mStoredBaud != oldBaud) {
         // Try the new setting at once; no port stays open.

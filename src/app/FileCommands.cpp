@@ -17,6 +17,15 @@
 
 namespace quentaro {
 
+namespace {
+
+// Said in the status bar when a file command has ended.
+constexpr const char* kSavedStatus = "Saved %1";
+constexpr const char* kOpenedStatus = "Opened %1";
+constexpr const char* kNewStatus = "New file with the default settings";
+
+} // namespace
+
 bool CMainSheet::IsModified() {
     PagesToImage();
     return mDocument.ImagesDiffer();
@@ -98,8 +107,9 @@ bool CMainSheet::SaveSettingsFile(bool saveAs) {
     if (saveAs) {
         mUntitled = false;
         mFileName = target;
-        UpdateTitle();
     }
+    UpdateTitle();
+    SetStatusText(QString::fromLatin1(kSavedStatus).arg(QString::fromStdString(target)));
     return true;
 }
 
@@ -184,6 +194,8 @@ bool CMainSheet::OpenSettingsFile(const std::string* path, bool isNew, bool skip
     if (isNew)
         mFileName = kNewFileName;
     UpdateTitle();
+    SetStatusText(isNew ? QString::fromLatin1(kNewStatus)
+                        : QString::fromLatin1(kOpenedStatus).arg(QString::fromStdString(file)));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/StoredSettings.h"
 #include "dialogs/AboutDialog.h"
+#include "dialogs/DialogLook.h"
 #include "dialogs/HelpWindow.h"
 #include "link/LinkTransport.h"
 #include "model/ProgramPaths.h"
@@ -19,9 +20,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QLayout>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -29,6 +33,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QWhatsThis>
 
 namespace quentaro {
@@ -75,6 +80,8 @@ QString CommandHint(int commandId) {
         return QStringLiteral("Show help file index");
     case command::kHelpSearch:
         return QStringLiteral("Search the help file");
+    case command::kHelpTopic:
+        return QStringLiteral("Show the help topic of the page or dialog in front");
     case command::kToolOpen:
         return QStringLiteral("Open Existing Settings File");
     case command::kToolSave:
@@ -87,6 +94,13 @@ QString CommandHint(int commandId) {
     default:
         return {};
     }
+}
+
+std::optional<QSize> FirstWindowSize(QSize wanted, QSize available, QSize frameExtra) {
+    if (available.width() < kWideScreenWidth)
+        return std::nullopt;
+    const QSize room = available - frameExtra;
+    return wanted.boundedTo(room);
 }
 
 QString WindowTitle(const std::string& fileName, std::uint8_t configVersion) {
@@ -189,25 +203,32 @@ void CMainSheet::BuildActions() {
     connect(make(command::kExit, QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &CMainSheet::OnExit);
 
-    connect(make(command::kGetSettings, QStringLiteral("Get Settings From Ovrin")),
+    connect(make(command::kGetSettings, QStringLiteral("&Get Settings From Ovrin")),
             &QAction::triggered, this, [this] { OnGetSettings(); });
-    connect(make(command::kPutSettings, QStringLiteral("Put This Settings File To Ovrin")),
+    connect(make(command::kPutSettings, QStringLiteral("&Put This Settings File To Ovrin")),
             &QAction::triggered, this, [this] { OnPutSettings(); });
-    connect(make(command::kReboot, QStringLiteral("Reboot OVRIN")), &QAction::triggered, this,
+    connect(make(command::kReboot, QStringLiteral("&Reboot OVRIN")), &QAction::triggered, this,
             [this] { OnReboot(); });
-    connect(make(command::kSetTime, QStringLiteral("Set Ovrin Time")), &QAction::triggered, this,
+    connect(make(command::kSetTime, QStringLiteral("Set Ovrin &Time")), &QAction::triggered, this,
             [this] { OnSetTime(); });
-    connect(make(command::kGetVersion, QStringLiteral("Get Ovrin Version")), &QAction::triggered,
+    connect(make(command::kGetVersion, QStringLiteral("Get Ovrin &Version")), &QAction::triggered,
             this, [this] { OnGetVersion(); });
-    connect(make(command::kCompareWithUnit, QStringLiteral("Compare With Ovrin...")),
+    connect(make(command::kCompareWithUnit, QStringLiteral("&Compare With Ovrin...")),
             &QAction::triggered, this, [this] { OnCompareWithUnit(); });
-    connect(make(command::kDirectSettings, QStringLiteral("Settings...")), &QAction::triggered,
+    connect(make(command::kDirectSettings, QStringLiteral("&Settings...")), &QAction::triggered,
             this, &CMainSheet::OnDirectSettings);
 
     connect(make(command::kAbout, QStringLiteral("&About")), &QAction::triggered, this,
             &CMainSheet::OnAbout);
-    connect(make(command::kHelpContents, QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1)),
-            &QAction::triggered, this, &CMainSheet::OnHelpContents);
+    connect(make(command::kHelpContents, QStringLiteral("&Contents")), &QAction::triggered, this,
+            &CMainSheet::OnHelpContents);
+    connect(make(command::kHelpTopic, QStringLiteral("Help on This &Page"),
+                 QKeySequence(Qt::Key_F1)),
+            &QAction::triggered, this, [this] {
+                OnHelpTopic(QApplication::activeModalWidget() != nullptr
+                                ? QApplication::activeModalWidget()
+                                : QApplication::activeWindow());
+            });
     connect(make(command::kHelpIndex, QStringLiteral("&Index...")), &QAction::triggered, this,
             &CMainSheet::OnHelpIndex);
     connect(make(command::kHelpSearch, QStringLiteral("&Search...")), &QAction::triggered, this,
@@ -269,6 +290,7 @@ void CMainSheet::BuildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(Action(command::kAbout));
+    help->addAction(Action(command::kHelpTopic));
     help->addAction(Action(command::kHelpContents));
     help->addAction(Action(command::kHelpIndex));
     help->addAction(Action(command::kHelpSearch));
@@ -347,8 +369,11 @@ bool CMainSheet::Startup() {
     } else {
         mPageStack->ActivatePage(ActivePageIndex());
     }
+    const bool fillScreen = !mOptions.mBatch && !SetFirstWindowSize();
     if (mRememberPosition)
         RestoreWindowPosition(this);
+    if (fillScreen)
+        setWindowState(windowState() | Qt::WindowMaximized);
     if (!mOptions.mBatch)
         show();
 
@@ -416,8 +441,46 @@ void CMainSheet::SetWhatsThisTexts(QWidget* root) {
     mContextHelp.SetWhatsThisTexts(root);
 }
 
+bool CMainSheet::SetFirstWindowSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return true;
+    // What the window wants: the tab strip with every tab in one row beside the widest
+    // page, the tallest page under the bars. A window manager's frame is not known before
+    // the window is first shown: leave room for a usual one.
+    ensurePolished();
+    QSize wanted = sizeHint();
+    const int tabsWidth = TabBar()->sizeHint().width() + mPageStack->layout()->contentsMargins().left() +
+                          mPageStack->layout()->contentsMargins().right();
+    wanted.setWidth(std::max(wanted.width(), tabsWidth));
+    const std::optional<QSize> size =
+        FirstWindowSize(wanted, screen->availableGeometry().size(), QSize(16, 48));
+    // Filling the screen, the window still has a size of its own to go back to.
+    resize(size ? *size : wanted.boundedTo(screen->availableGeometry().size()));
+    return size.has_value();
+}
+
 void CMainSheet::UpdateTitle() {
-    setWindowTitle(WindowTitle(mFileName, mDocument.mConfigVersion));
+    // Unsaved changes, in the file or still in the page in front, put a "*" before the
+    // title, as desktop editors do.
+    // On a copy: looking leaves the current image as it is.
+    SettingsImage pages = mDocument.CurrentImage();
+    quentaro::PagesToImage(mMembers, pages);
+    const bool changed =
+        pages != mDocument.ReferenceImage() || Page(ActivePageIndex())->HasUnreadEdits();
+    setWindowTitle((changed ? QStringLiteral("*") : QString()) +
+                   WindowTitle(mFileName, mDocument.mConfigVersion));
+}
+
+void CMainSheet::UpdateTitleSoon() {
+    if (!mTitleCheckPending) {
+        mTitleCheckPending = true;
+        QTimer::singleShot(0, this, [this] {
+            mTitleCheckPending = false;
+            if (!mEnded)
+                UpdateTitle();
+        });
+    }
 }
 
 void CMainSheet::ImageToPages() {
@@ -481,6 +544,8 @@ bool CMainSheet::ApplyPages() {
 
 void CMainSheet::SetStatusText(const QString& text) {
     mStatusLabel->setText(text);
+    // Every command that ends says so here: the title follows what it changed.
+    UpdateTitleSoon();
 }
 
 void CMainSheet::SetStatusReady() {
@@ -504,6 +569,20 @@ bool CMainSheet::event(QEvent* event) {
 }
 
 bool CMainSheet::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::WindowActivate) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+        UpdateTitleSoon();
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        // F1 in a dialog of this window (the window's own F1 is its Help menu's key).
+        QWidget* front = static_cast<QWidget*>(watched)->window();
+        if (front != this && front != HelpWindow() && (front->parentWidget() != nullptr)) {
+            OnHelpTopic(front);
+            return true;
+        }
+    }
     if (event->type() == QEvent::Leave && watched->parent() == mToolBar) {
         SetStatusReady();
         return false;
@@ -540,6 +619,23 @@ void CMainSheet::OnHelpIndex() {
 void CMainSheet::OnHelpSearch() {
     mContextHelp.ShowSearch();
 }
+QString CMainSheet::PageTopic(const QString& caption) {
+    return QStringLiteral("page_%1.htm").arg(caption.toLower().replace(QLatin1Char(' '), QLatin1Char('_')));
+}
+
+void CMainSheet::OnHelpTopic(QWidget* front) {
+    // A dialog's own topic, or that of the window it belongs to, up to the page in front.
+    for (QWidget* window = front; window != nullptr && window != this;
+         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
+        const QString topic = window->property(HelpTopicProperty()).toString();
+        if (!topic.isEmpty()) {
+            ShowHelpTopic(topic);
+            return;
+        }
+    }
+    ShowHelpTopic(PageTopic(Page(ActivePageIndex())->Caption()));
+}
+
 void CMainSheet::ShowHelpTopic(const QString& topicFile) {
     mContextHelp.ShowTopic(topicFile);
 }

@@ -16,10 +16,12 @@
 #include "widgets/HelpIdMap.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,6 +61,7 @@ inline constexpr int kAbout = 32775;
 inline constexpr int kHelpContents = 32783;
 inline constexpr int kHelpIndex = 57666;
 inline constexpr int kHelpSearch = 32785;
+inline constexpr int kHelpTopic = 32793;
 inline constexpr int kToolNew = 32778;
 inline constexpr int kToolOpen = 32779;
 inline constexpr int kToolSave = 32777;
@@ -75,6 +78,13 @@ inline constexpr const char* kReadyText = kReadyStatusText;
 inline constexpr const char* kNewFileName = "New File";
 
 enum class QuerySaveResult { Saved = 0, NoChanges = 1, Cancelled = 2, Discarded = 3 };
+
+// The first window's size. On a screen at least kWideScreenWidth wide the window is as
+// large as it wants to be (all tabs in one row and the largest page without squeezing),
+// kept within the screen's available area less the window manager's frame; nullopt on a
+// narrower screen, where the window fills the screen (maximised).
+inline constexpr int kWideScreenWidth = 1366;
+std::optional<QSize> FirstWindowSize(QSize wanted, QSize available, QSize frameExtra);
 
 // "%s - OVRIN Settings %s", or "New File - OVRIN Settings %s" for an untitled file.
 QString WindowTitle(const std::string& fileName, std::uint8_t configVersion);
@@ -190,6 +200,10 @@ public:
     void OnHelpContents();
     void OnHelpIndex();
     void OnHelpSearch();
+    // F1: the help topic of the window in front: a dialog's own, else the page's.
+    void OnHelpTopic(QWidget* front = nullptr);
+    // The help topic file of a page ("page_levels.htm").
+    static QString PageTopic(const QString& caption);
     void OnAbout();
     void ShowHelpTopic(const QString& topicFile);
 
@@ -256,6 +270,11 @@ private:
     void BuildStatusBar();
     void SetWhatsThisTexts();
     void UpdateTitle();
+    // Checks for unsaved changes once the events at hand are handled, then UpdateTitle.
+    void UpdateTitleSoon();
+    // Gives the window its first size, before it is first shown; false when the screen is
+    // too small and the window is to fill it.
+    bool SetFirstWindowSize();
     // Ends the window without further questions (the sheet's OK or Cancel).
     void EndSheet(int exitStatus);
     // Stores the window's position when this run may (not for -a, not a silent clock setting).
@@ -282,6 +301,7 @@ private:
     bool mEnded = false;
     bool mSessionEnding = false;
     bool mClosingByRequest = false;
+    bool mTitleCheckPending = false;
     SettingsImage mSessionImage{}; // the image when the user agreed to end the session
     int mExitStatus = 0;
     CContextHelp mContextHelp{this};

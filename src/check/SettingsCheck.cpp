@@ -317,8 +317,7 @@ void CheckCallSign(const CheckInput& input, const CheckRule& rule, std::vector<F
 // ---- The unit's own consistency ----
 
 void CheckDevices(const CheckInput& input, const CheckRule& rule, std::vector<Finding>& out) {
-    const auto refusal =
-        CheckDeviceTypes(Data(input).members.mDevice.mType, [](std::size_t) { return true; });
+    const auto refusal = CheckDeviceTypes(Data(input).members.mDevice.mType);
     if (refusal)
         Add(out, rule, refusal->message, {}, nullptr, refusal->controlId);
 }

@@ -1,5 +1,6 @@
 #include "dialogs/AboutDialog.h"
 
+#include "dialogs/DialogLook.h"
 #include "widgets/AppIcon.h"
 
 #include <QDialogButtonBox>
@@ -41,6 +42,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(line);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    GiveMnemonics(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     setWindowIcon(AppIcon());

@@ -1,5 +1,6 @@
 #include "dialogs/CommSettings.h"
 
+#include "dialogs/DialogLook.h"
 #include "link/NetworkAddress.h"
 #include "link/PortMap.h"
 #include "link/SerialDevices.h"
@@ -93,6 +94,11 @@ CCommSettings::CCommSettings(QWidget* parent) : QWidget(parent) {
     auto* speedLabel = new QLabel(QStringLiteral("Port &Speed"), group);
     speedLabel->setBuddy(mSpeedList);
 
+    // Never squeezed: the whole label, and Remove beside the list's arrow, not over it.
+    for (QLabel* label : {portLabel, speedLabel})
+        label->setMinimumWidth(label->sizeHint().width());
+    mRemoveButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    mRemoveButton->setMinimumWidth(mRemoveButton->sizeHint().width());
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(mPortList, 1);
     portRow->addWidget(mRemoveButton);
@@ -365,17 +371,21 @@ bool CCommSettings::ReadSpeed() {
 CMySheet::CMySheet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("directSettings"));
     setWindowTitle(QString::fromLatin1(kDirectSettingsTitle));
+    SetHelpTopic(this, "direct_settings.htm");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     mTabs = new QTabWidget(this);
     mPage = new CCommSettings(mTabs);
     mTabs->addTab(mPage, QString::fromLatin1(kDirectSettingsTitle));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    GiveMnemonics(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CMySheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CMySheet::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mTabs);
     layout->addWidget(buttons);
-    setMinimumWidth(320);
+    // The layout keeps the dialog at least as large as its rows need (a minimum width set
+    // by hand would stop it doing so, and the port row would be squeezed).
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
 int CMySheet::exec() {

@@ -21,6 +21,10 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 
 namespace quentaro {
 
@@ -205,6 +209,26 @@ void CHelpWindow::OpenUrl(const QUrl& url) {
 
 void CHelpWindow::Present(int pane) {
     mPanes->setCurrentIndex(pane);
+    if (!mPlaced) {
+        // The first time: on the screen of the window it helps with, all of it, title bar
+        // and bottom edge included, in the middle of that screen.
+        mPlaced = true;
+        const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            const QRect area = screen->availableGeometry();
+            const QSize frameExtra(16, 48); // the window manager's border and title bar
+            resize(size().boundedTo(area.size() - frameExtra));
+            QRect frame(QPoint(), size() + frameExtra);
+            frame.moveCenter(area.center());
+            frame.moveTopLeft(QPoint(std::max(area.left(), frame.left()),
+                                     std::max(area.top(), frame.top())));
+            move(frame.topLeft());
+            winId();
+            if (QWindow* handle = windowHandle())
+                handle->setFramePosition(frame.topLeft());
+        }
+    }
     show();
     raise();
     activateWindow();

@@ -38,6 +38,7 @@ public:
     static QString UserCollectionPath();
 
 private:
+    bool mPlaced = false;
     void OpenUrl(const QUrl& url);
     void Present(int pane);
     // The Search tab's caption and note while the search index is built.

@@ -1,5 +1,6 @@
 #include "dialogs/NameDialog.h"
 
+#include "dialogs/DialogLook.h"
 #include "dialogs/UpperCaseEdit.h"
 #include "model/UserPrompt.h"
 #include "pages/ControlIds.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <string>
 
 namespace quentaro {
 
@@ -33,6 +35,7 @@ CNameDialog::CNameDialog(NameMode mode, QWidget* parent) : QDialog(parent), mMod
     layout->addWidget(mGroup);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    GiveMnemonics(buttons);
     SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
     SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -40,6 +43,13 @@ CNameDialog::CNameDialog(NameMode mode, QWidget* parent) : QDialog(parent), mMod
     connect(buttons, &QDialogButtonBox::rejected, this, &CNameDialog::reject);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The whole title ("New Location Code") stays readable in the title bar.
+    layout->activate();
+    const int short_ = TitleBarWidth(this) - sizeHint().width();
+    if (short_ > 0)
+        mEdit->setMinimumWidth(mEdit->minimumWidth() + short_);
+    const std::string topic = "name_dialog_" + std::to_string(look.helpContext) + ".htm";
+    SetHelpTopic(this, topic.c_str());
 
     mHelp = new DialogHelp(this);
     mEdit->setFocus();

@@ -1,5 +1,6 @@
 #include "dialogs/SelectDialogs.h"
 
+#include "dialogs/DialogLook.h"
 #include "pages/ControlIds.h"
 #include "refdata/LocationCatalog.h"
 #include "widgets/RecordText.h"
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -51,6 +53,7 @@ void ShowItems(QComboBox* list, const std::vector<ListItem>& items,
 QDialogButtonBox* OkCancel(QDialog* dialog, Qt::Orientation orientation) {
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, orientation, dialog);
+    GiveMnemonics(buttons);
     SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
     SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -183,6 +186,8 @@ CSelectValueDialog::CSelectValueDialog(const char* caption, const char* group, i
         // The typed text is matched against the items on OK; it never becomes an item.
         mList->setInsertPolicy(QComboBox::NoInsert);
         mList->lineEdit()->setAccessibleName(QString::fromLatin1(group));
+        // The field would keep the first Enter for itself: one Enter ends the dialog.
+        mList->lineEdit()->installEventFilter(this);
     }
     left->addStretch(1);
     layout->addLayout(left, 1);
@@ -191,6 +196,18 @@ CSelectValueDialog::CSelectValueDialog(const char* caption, const char* group, i
     side->addStretch(1);
     layout->addLayout(side);
     mHelp = new DialogHelp(this);
+}
+
+bool CSelectValueDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && mList->isEditable() && watched == mList->lineEdit()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CSelectValueDialog::SetHelpHandler(DialogHelpHandler handler) {

@@ -86,6 +86,7 @@ protected:
     CSelectValueDialog(const char* caption, const char* group, int dialogId, int listId,
                        bool editable, QWidget* parent);
     virtual ListFill Items() = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QComboBox* mList = nullptr;

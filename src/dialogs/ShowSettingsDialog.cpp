@@ -1,5 +1,6 @@
 #include "dialogs/ShowSettingsDialog.h"
 
+#include "dialogs/DialogLook.h"
 #include "model/UserPrompt.h"
 #include "pages/ControlIds.h"
 #include "report/SettingsReport.h"
@@ -60,6 +61,7 @@ CShowSettingsDialog::CShowSettingsDialog(SettingsImage& image, std::uint8_t conf
       mDocumentName(std::move(documentName)) {
     setObjectName(QStringLiteral("showSettings"));
     setWindowTitle(QString::fromLatin1(kShowSettingsCaption));
+    SetHelpTopic(this, "show_print.htm");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     mReport = new QTextEdit(this);
@@ -75,7 +77,7 @@ CShowSettingsDialog::CShowSettingsDialog(SettingsImage& image, std::uint8_t conf
     mCopyButton = new QPushButton(QStringLiteral("&Copy"), this);
     mCopyButton->setToolTip(QStringLiteral("Copy displayed settings to clipboard"));
     SetControlId(mCopyButton, show_id::kCopy);
-    mCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    mCancelButton = new QPushButton(QStringLiteral("Ca&ncel"), this);
     mCancelButton->setToolTip(QStringLiteral("Close this dialog"));
     SetControlId(mCancelButton, show_id::kCancel);
     for (QPushButton* button : {mPrintButton, mCopyButton, mCancelButton})
@@ -120,6 +122,7 @@ bool CShowSettingsDialog::LoadReport() {
 
 void CShowSettingsDialog::ShowText(const QString& caption, const QString& text) {
     setWindowTitle(caption);
+    SetHelpTopic(this, "compare_with_unit.htm");
     mReport->setPlainText(text);
     FormatReportDocument(*mReport->document());
 }

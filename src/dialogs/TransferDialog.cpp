@@ -1,5 +1,6 @@
 #include "dialogs/TransferDialog.h"
 
+#include "dialogs/DialogLook.h"
 #include "link/LinkTexts.h"
 #include "link/LinkTransport.h"
 #include "model/UserPrompt.h"
@@ -73,6 +74,7 @@ CTransferDialog::CTransferDialog(SettingsDocument& document, QWidget* parent)
     : QDialog(parent), mDocument(document) {
     setObjectName(QStringLiteral("transferDialog"));
     setWindowTitle(QString::fromLatin1(kTransferCaption));
+    SetHelpTopic(this, "direct_commands.htm");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     mPathEdit = MakeReadOnlyEdit(2, this);
@@ -96,12 +98,12 @@ CTransferDialog::CTransferDialog(SettingsDocument& document, QWidget* parent)
     mProgress->hide();
     SetControlId(mProgress, transfer_id::kProgress);
 
-    mCancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    mCancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
     SetControlId(mCancelButton, transfer_id::kCancel);
-    mOkButton = new QPushButton(QStringLiteral("Ok"), this);
+    mOkButton = new QPushButton(QStringLiteral("&Ok"), this);
     mOkButton->hide();
     SetControlId(mOkButton, transfer_id::kOk);
-    mRetryButton = new QPushButton(QStringLiteral("Retry"), this);
+    mRetryButton = new QPushButton(QStringLiteral("&Retry"), this);
     mRetryButton->setEnabled(false);
     SetControlId(mRetryButton, transfer_id::kRetry);
     connect(mCancelButton, &QPushButton::clicked, this, &CTransferDialog::reject);

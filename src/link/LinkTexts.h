@@ -46,7 +46,7 @@ inline constexpr const char* kTitleSetTime = "Sending Time to OVRIN";
 inline constexpr const char* kTitleGetVersion = "Getting Version from OVRIN";
 inline constexpr const char* kWindowGetSettings = "Getting Settings From OVRIN";
 inline constexpr const char* kTitleGetSettings = "Get Settings From OVRIN";
-inline constexpr const char* kWindowPutSettings = "Sending Settings From OVRIN";
+inline constexpr const char* kWindowPutSettings = "Sending Settings To OVRIN";
 inline constexpr const char* kTitlePutSettings = "Put Settings To OVRIN";
 
 } // namespace quentaro::link_text

@@ -138,7 +138,10 @@ inline constexpr const char* kHeaderRenamedText =
     "You have changed the name of this header.\nIt will be saved as a new header, the old "
     "header will remain.\n";
 inline constexpr const char* kHeaderNoLocationText = "You must specify at least one location.";
-inline constexpr const char* kBadKeyText = "Not a valid hand held key";
+// The refusal names the keys a hand-held remote has, so nobody has to guess.
+inline constexpr const char* kBadKeyText =
+    "Not a valid hand held key.\nValid keys: e f g h k l o p s t v A B C D E F G H J K L O P Q R S "
+    "T V, or a space for none (lower and upper case are different keys).";
 inline constexpr const char* kKeyTakenText =
     "Another header exists with this key.  Please choose a different key.";
 inline constexpr const char* kTooManyHeaderLocationsText =

@@ -192,9 +192,6 @@ PageResult NewEventEditor::SaveWorking() {
 }
 
 bool NewEventEditor::DeleteStored(std::uint16_t offset, const std::string& code) {
-    if (ShowMessage(kDeleteEventCaption, Format(kDeleteQuestionText, code.c_str()),
-                    MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
-        return false;
     RecordStore store(mImage);
     std::uint8_t buffer[kEventMax];
     const std::size_t n = store.ReadRecord(buffer, offset, sizeof buffer);
@@ -209,6 +206,10 @@ bool NewEventEditor::DeleteStored(std::uint16_t offset, const std::string& code)
                     MsgButtons::Ok);
         return false;
     }
+    // One in use is refused before anyone is asked to confirm.
+    if (ShowMessage(kDeleteEventCaption, Format(kDeleteQuestionText, code.c_str()),
+                    MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return false;
     return DeleteNewEvent(mImage, number);
 }
 

@@ -186,9 +186,6 @@ PageResult NewLocationEditor::SaveWorking() {
 }
 
 bool NewLocationEditor::DeleteStored(std::uint16_t offset, const std::string& code) {
-    if (ShowMessage(kDeleteLocationCaption, Format(kDeleteQuestionText, code.c_str()),
-                    MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
-        return false;
     RecordStore store(mImage);
     std::uint8_t buffer[kFipsMax];
     const std::size_t n = store.ReadRecord(buffer, offset, sizeof buffer);
@@ -206,6 +203,10 @@ bool NewLocationEditor::DeleteStored(std::uint16_t offset, const std::string& co
         ShowMessage(kAppName, text, MsgIcon::None, MsgButtons::Ok);
         return false;
     }
+    // One in use is refused before anyone is asked to confirm.
+    if (ShowMessage(kDeleteLocationCaption, Format(kDeleteQuestionText, code.c_str()),
+                    MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return false;
     const HookSetAside hook;
     return DeleteNewLocation(mImage, number);
 }

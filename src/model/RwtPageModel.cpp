@@ -174,7 +174,8 @@ std::optional<EditTimeRequest> RandomTimesEditor::BeginEditTime(std::optional<un
     request.week = *mFirstWeek + *row;
     const std::int64_t start = WeekStart(request.week, clock.utcOffset);
     request.lowest = ToUnitClock(start, clock);
-    request.highest = ToUnitClock(start + kSecondsPerWeek, clock);
+    // The week's own last minute: the next Sunday 00:00 belongs to the next week's time.
+    request.highest = ToUnitClock(start + kSecondsPerWeek - 60, clock);
     request.current = ToUnitClock(AlertMoment(request.week, mBuffer, clock.utcOffset), clock);
     const std::string shownStart = FormatUnitTime(start, clock.utcOffset, clock.daylight);
     request.label = Format(kWeekStartingLabel, shownStart.c_str());

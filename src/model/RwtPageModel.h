@@ -43,7 +43,7 @@ struct EditTimeRequest {
     std::int64_t week = 0;
     std::string label;        // "Week starting MM/DD/YY "
     std::int64_t lowest = 0;  // the week's start
-    std::int64_t highest = 0; // the next week's start
+    std::int64_t highest = 0; // the week's last minute (Saturday 23:59)
     std::int64_t current = 0; // the week's alert moment
 };
 
@@ -63,6 +63,9 @@ inline constexpr const char* kNoRandomTimesText =
     "No Random Weekly Times present in this settings file\n";
 inline constexpr const char* kImportTitle = "Import Random Weekly Test Times";
 inline constexpr const char* kExportTitle = "Export Random Weekly Test Times";
+// The status bar after an import or an export, with the file's path.
+inline constexpr const char* kImportedStatus = "Random weekly times imported from %s";
+inline constexpr const char* kExportedStatus = "Random weekly times exported to %s";
 // The file dialogs list this filter first, then all files.
 inline constexpr const char* kRwtFileFilter = "OVRIN RWT File (*.rwt)";
 inline constexpr const char* kRwtFileExtension = "rwt";

@@ -1,6 +1,7 @@
 #include "pages/FieldPage.h"
 
 #include "pages/ControlIds.h"
+#include "pages/FieldMark.h"
 #include "pages/NumberField.h"
 #include "widgets/RecordText.h"
 
@@ -146,6 +147,8 @@ QWidget* CFieldPage::BuildControl(Slot& slot, QWidget* parent) {
             slot.control = edit;
             SetControlId(edit, spec.id);
             edit->setAccessibleName(name);
+            connect(edit, &QLineEdit::textChanged, this,
+                    [this, id = spec.id] { MarkIfRefused(id); });
             slot.label = new QLabel(Latin(spec.label), parent);
             slot.label->setBuddy(edit);
             if (spec.Has(kFieldDisabled))
@@ -209,6 +212,11 @@ QWidget* CFieldPage::BuildControl(Slot& slot, QWidget* parent) {
     slot.control = control;
     SetControlId(control, spec.id);
     control->setAccessibleName(name);
+    // A typed value the check will refuse is marked at once.
+    if (auto* number = qobject_cast<CNumberField*>(control))
+        connect(number, &CNumberField::textChanged, this, [this, id = spec.id] { MarkIfRefused(id); });
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        connect(edit, &QLineEdit::textChanged, this, [this, id = spec.id] { MarkIfRefused(id); });
     if (spec.kind != ControlKind::Check) {
         slot.label = new QLabel(Latin(spec.label), parent);
         slot.label->setBuddy(control);
@@ -318,6 +326,7 @@ void CFieldPage::ExchangeSlot(CDataExchange& dx, Slot& slot) {
         WriteState(slot, LoadFieldState(slot.field));
         slot.loaded = ReadState(slot); // what the control really shows
         slot.edited = false;
+        MarkIfRefused(slot.field.spec->id);
         return;
     }
     const ControlState shown = ReadState(slot);
@@ -341,6 +350,22 @@ void CFieldPage::DoDataExchange(CDataExchange& dx) {
     for (Slot& slot : mSlots)
         if (slot.field.spec->Has(kFieldLateExchange))
             ExchangeSlot(dx, slot);
+}
+
+void CFieldPage::MarkIfRefused(int id) {
+    Slot* slot = SlotOf(id);
+    if (slot == nullptr || slot->control == nullptr)
+        return;
+    // The field's own checks run on copies of its member, which stays as it is.
+    std::int32_t number = slot->field.number != nullptr ? *slot->field.number : 0;
+    std::string text = slot->field.text != nullptr ? *slot->field.text : std::string();
+    const BoundField probe{slot->field.spec, slot->field.number != nullptr ? &number : nullptr,
+                           slot->field.text != nullptr ? &text : nullptr};
+    const ControlState shown = ReadState(*slot);
+    FieldOutcome outcome = SaveFieldState(probe, shown, slot->loaded);
+    if (outcome.ok && slot->field.spec->kind == ControlKind::Text)
+        outcome = CheckAllowedCharacters(*slot->field.spec, shown.text);
+    MarkFieldRefusal(slot->control, outcome.ok ? QString() : QString::fromStdString(outcome.message));
 }
 
 const CFieldPage::Slot* CFieldPage::SlotOf(int id) const {
@@ -379,6 +404,14 @@ bool CFieldPage::Edited(int id) const {
     const Slot* slot = SlotOf(id);
     return slot != nullptr && slot->control != nullptr &&
            (slot->edited || !(ReadState(*slot) == slot->loaded));
+}
+
+bool CFieldPage::HasUnreadEdits() const {
+    if (!IsInitialised())
+        return false;
+    return std::any_of(mSlots.begin(), mSlots.end(), [this](const Slot& slot) {
+        return slot.control != nullptr && !(ReadState(slot) == slot.loaded);
+    });
 }
 
 QLabel* CFieldPage::NoteOf(int id) const {

@@ -39,6 +39,7 @@ public:
     bool Edited(int id) const;
     // The note beside a radio group that shows a stored value none of its buttons carries.
     QLabel* NoteOf(int id) const;
+    bool HasUnreadEdits() const override;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -64,6 +65,8 @@ private:
     ControlState ReadState(const Slot& slot) const;
     void WriteState(Slot& slot, const ControlState& state);
     void ExchangeSlot(CDataExchange& dx, Slot& slot);
+    // Marks the field when its check would refuse what it shows now (FieldMark.h).
+    void MarkIfRefused(int id);
     const Slot* SlotOf(int id) const;
     Slot* SlotOf(int id);
 

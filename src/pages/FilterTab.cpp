@@ -53,9 +53,9 @@ void CFilterTab::Build() {
     auto* selectLayout = new QVBoxLayout(select);
     mFilterList = MakeItemList(select, kFilterList);
     selectLayout->addWidget(mFilterList);
-    auto* addNew = MakeButton("Add New Filter", kAddNew, select);
-    auto* remove = MakeButton("Delete This Filter", kDelete, select);
-    auto* save = MakeButton("Save This Filter", kSave, select);
+    auto* addNew = MakeButton("Add &New Filter", kAddNew, select);
+    auto* remove = MakeButton("De&lete This Filter", kDelete, select);
+    auto* save = MakeButton("&Save This Filter", kSave, select);
     for (QPushButton* button : {addNew, remove, save})
         selectLayout->addWidget(button);
     left->addWidget(select);
@@ -91,15 +91,18 @@ void CFilterTab::Build() {
     left->addStretch(1);
 
     // Right: the three lists, each with Add and Remove.
+    // Three Add and three Remove buttons in one window: each names its list, so that each
+    // has an Alt+letter of its own.
     const auto listGroup = [this](const char* title, int listId, int addId, int removeId,
+                                  const char* addText, const char* removeText,
                                   QListWidget*& list) {
         auto* group = new QGroupBox(QString::fromLatin1(title), this);
         auto* layout = new QVBoxLayout(group);
         list = MakeEntryList(group, listId);
         layout->addWidget(list, 1);
         auto* buttons = new QHBoxLayout;
-        auto* addEntry = MakeButton("Add", addId, group);
-        auto* removeEntry = MakeButton("Remove", removeId, group);
+        auto* addEntry = MakeButton(addText, addId, group);
+        auto* removeEntry = MakeButton(removeText, removeId, group);
         buttons->addWidget(addEntry);
         buttons->addWidget(removeEntry);
         buttons->addStretch(1);
@@ -109,10 +112,13 @@ void CFilterTab::Build() {
     auto* right = new QVBoxLayout;
     columns->addLayout(right, 1);
     const auto originators =
-        listGroup("Originator(s)", kOriginators, kAddOriginator, kRemoveOriginator, mOriginators);
-    const auto events = listGroup("Event(s)", kEvents, kAddEvent, kRemoveEvent, mEvents);
+        listGroup("Originator(s)", kOriginators, kAddOriginator, kRemoveOriginator,
+                  "Add &Originator", "&Remove Originator", mOriginators);
+    const auto events = listGroup("Event(s)", kEvents, kAddEvent, kRemoveEvent, "Add &Event",
+                                  "Remo&ve Event", mEvents);
     const auto locations =
-        listGroup("Locations(s)", kLocations, kAddLocation, kRemoveLocation, mLocations);
+        listGroup("Locations(s)", kLocations, kAddLocation, kRemoveLocation,
+                  "Add Lo&cation", "Re&move Location", mLocations);
     // Room for the five originators a filter may hold.
     mOriginators->setFixedHeight(mOriginators->fontMetrics().lineSpacing() * 5 +
                                  2 * mOriginators->frameWidth() + 8);

@@ -2,10 +2,13 @@
 
 #include "model/PageMembers.h"
 #include "pages/ControlIds.h"
+#include "refdata/EventCatalog.h"
+#include "pages/FieldMark.h"
 #include "pages/NumberField.h"
 #include "widgets/RecordText.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -59,9 +62,9 @@ void CHeaderTab::Build() {
     auto* selectLayout = new QVBoxLayout(select);
     mHeaderList = MakeItemList(select, kHeaderList);
     selectLayout->addWidget(mHeaderList);
-    auto* addNew = MakeButton("Add New Header", kAddNew, select);
-    auto* remove = MakeButton("Delete This Header", kDelete, select);
-    auto* save = MakeButton("Save This Header", kSave, select);
+    auto* addNew = MakeButton("Add &New Header", kAddNew, select);
+    auto* remove = MakeButton("De&lete This Header", kDelete, select);
+    auto* save = MakeButton("&Save This Header", kSave, select);
     for (QPushButton* button : {addNew, remove, save})
         selectLayout->addWidget(button);
     left->addWidget(select);
@@ -75,6 +78,13 @@ void CHeaderTab::Build() {
     left->addWidget(originatorGroup);
     auto* eventGroup = Group("Event", this);
     (new QVBoxLayout(eventGroup))->addWidget(mEvent = MakeItemList(eventGroup, kEvent));
+    // Event names are long ("Required Weekly Test"): the box is as wide as the longest
+    // built-in one from the start, and grows for a longer new event when it is filled.
+    mEvent->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const ListItem& item : FillEventList(false, true, -1).items)
+        mEvent->addItem(QString::fromLatin1(item.text.c_str()));
+    mEvent->setMinimumWidth(mEvent->sizeHint().width());
+    mEvent->clear();
     left->addWidget(eventGroup);
     left->addStretch(1);
 
@@ -84,8 +94,8 @@ void CHeaderTab::Build() {
     mLocations = MakeEntryList(locationGroup, kLocations);
     locationLayout->addWidget(mLocations, 1);
     auto* locationButtons = new QHBoxLayout;
-    auto* addLocation = MakeButton("Add", kAddLocation, locationGroup);
-    auto* removeLocation = MakeButton("Remove", kRemoveLocation, locationGroup);
+    auto* addLocation = MakeButton("&Add", kAddLocation, locationGroup);
+    auto* removeLocation = MakeButton("&Remove", kRemoveLocation, locationGroup);
     locationButtons->addWidget(addLocation);
     locationButtons->addWidget(removeLocation);
     locationButtons->addStretch(1);
@@ -110,6 +120,12 @@ void CHeaderTab::Build() {
     mKey->setMaxLength(1);
     mKey->setMaximumWidth(mKey->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 16);
     form->addRow(MakeLabel("Key", mKey, kKeyLabel, settings), mKey);
+    // A key the remote does not have is marked while typing.
+    connect(mKey, &QLineEdit::textChanged, mKey, [key = mKey](const QString& text) {
+        const bool valid = text.toLatin1().toStdString().find_first_not_of(kHeaderKeyCharacters) ==
+                           std::string::npos;
+        MarkFieldRefusal(key, valid ? QString() : QString::fromLatin1(kBadKeyText));
+    });
     mNvLeadIn = new QCheckBox(QStringLiteral("NV lead in"), settings);
     SetControlId(mNvLeadIn, kNvLeadIn);
     form->addRow(mNvLeadIn);
@@ -176,6 +192,7 @@ void CHeaderTab::ShowEditor() {
     ShowChoices(mAudioSource, HeaderEditor::AudioSourceItems(), form.audioSource);
     ShowChoices(mOriginator, editor.OriginatorItems(), form.originator);
     ShowChoices(mEvent, editor.EventItems(), form.event);
+    mEvent->setMinimumWidth(std::max(mEvent->minimumWidth(), mEvent->sizeHint().width()));
     ShowEntries(mLocations, editor.Locations());
     EnableControls(headerids::kSettingsControls, editor.ControlsEnabled());
     // The list stays usable even when empty: it is where the headers are looked for.

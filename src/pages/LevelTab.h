@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/ConfigBlock.h"
+#include "model/LevelFields.h"
 #include "model/PageMembers.h"
 #include "pages/FieldPage.h"
 
@@ -27,9 +28,8 @@ extern const std::array<LevelControlIds, kLevelCount> kLevelControls;
 // The page's three columns, top to bottom, as level indexes.
 extern const std::array<std::array<int, 5>, 3> kLevelColumns;
 
-// A level outside its row's range is refused when the page is left (a stored value the
-// user did not change is kept as it is).
-inline constexpr const char* kLevelRangeText = "Level must be a number between %1 and %2";
+// A level outside its row's range is refused with kLevelRangeText when the page is left (a
+// stored value the user did not change is kept as it is).
 
 // The page's field table: level i is a signed number field of 0 .. its highest value.
 const std::array<FieldSpec, kLevelCount>& LevelFieldSpecs();

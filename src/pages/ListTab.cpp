@@ -3,7 +3,9 @@
 #include "dialogs/NameDialog.h"
 #include "dialogs/SelectDialogs.h"
 #include "dialogs/UpperCaseEdit.h"
+#include "lists/NameRules.h"
 #include "pages/ControlIds.h"
+#include "pages/FieldMark.h"
 #include "pages/NumberField.h"
 #include "refdata/LocationCatalog.h"
 #include "widgets/RecordText.h"
@@ -161,6 +163,12 @@ QLineEdit* CListTab::MakeNameField(QGroupBox* group, int id) {
     edit->setAccessibleName(group->title());
     edit->setMaxLength(static_cast<int>(kNameDialogMaxChars));
     MakeUpperCase(edit);
+    // A character the name check will refuse is marked while typing.
+    connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+        MarkFieldRefusal(edit, NameCharactersValid(text.toLatin1().toStdString())
+                                   ? QString()
+                                   : QString::fromLatin1(kNameCharactersText));
+    });
     return edit;
 }
 

@@ -24,10 +24,10 @@ CLocalAreaTab::CLocalAreaTab(QWidget* parent)
     SetControlId(mList, localareaids::kLocations);
     layout->addWidget(mList, 1);
     auto* buttons = new QVBoxLayout;
-    mAdd = new QPushButton(QStringLiteral("Add"), group);
+    mAdd = new QPushButton(QStringLiteral("&Add"), group);
     mAdd->setAutoDefault(false);
     SetControlId(mAdd, localareaids::kAdd);
-    mRemove = new QPushButton(QStringLiteral("Remove"), group);
+    mRemove = new QPushButton(QStringLiteral("&Remove"), group);
     mRemove->setAutoDefault(false);
     SetControlId(mRemove, localareaids::kRemove);
     buttons->addWidget(mAdd);

@@ -18,8 +18,8 @@ namespace quentaro {
 
 namespace {
 
-const ItemListTexts kTexts{"Select New Event",   "Add New Event",        "Delete This Event",
-                           "Save This Event",    neweventids::kCodeList, neweventids::kAddNew,
+const ItemListTexts kTexts{"Select New Event",   "Add &New Event",        "De&lete This Event",
+                           "&Save This Event",    neweventids::kCodeList, neweventids::kAddNew,
                            neweventids::kDelete, neweventids::kSave};
 
 // A line edit alone in a group box titled with its label.

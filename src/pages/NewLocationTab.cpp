@@ -18,8 +18,8 @@ namespace quentaro {
 
 namespace {
 
-const ItemListTexts kTexts{"Select New Location",     "Add New Location",
-                           "Delete This Location",    "Save This Location",
+const ItemListTexts kTexts{"Select New Location",     "Add &New Location",
+                           "De&lete This Location",    "&Save This Location",
                            newlocationids::kCodeList, newlocationids::kAddNew,
                            newlocationids::kDelete,   newlocationids::kSave};
 

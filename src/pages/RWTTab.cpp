@@ -101,6 +101,11 @@ CRWTTab::CRWTTab(RwtPageMembers& rwt, const ConfigPageMembers& config, QWidget* 
     for (int mode = 0; mode < 3; ++mode)
         connect(qobject_cast<QAbstractButton*>(FindControl(this, modes[mode])),
                 &QAbstractButton::clicked, this, [this, mode] { OnModeClicked(mode); });
+    // The fixed weekday and time mean nothing while the times are random.
+    auto* random = qobject_cast<QAbstractButton*>(FindControl(this, rwt_id::kRandom));
+    connect(random, &QAbstractButton::toggled, fixedBox,
+            [fixedBox](bool on) { fixedBox->setEnabled(!on); });
+    fixedBox->setEnabled(!random->isChecked());
 }
 
 QPushButton* CRWTTab::Button(int id) const {
@@ -208,8 +213,10 @@ void CRWTTab::OnImport() {
         this, RwtFileRequest(FileDialogRequest::Kind::Open, kImportTitle));
     if (path.isEmpty())
         return;
-    if (mEditor.ImportRandomTimes(*image, QFile::encodeName(path).toStdString()))
+    if (mEditor.ImportRandomTimes(*image, QFile::encodeName(path).toStdString())) {
         RefreshList();
+        SayDone(kImportedStatus, path);
+    }
 }
 
 void CRWTTab::OnExport() {
@@ -223,7 +230,13 @@ void CRWTTab::OnExport() {
         this, RwtFileRequest(FileDialogRequest::Kind::Save, kExportTitle));
     if (path.isEmpty())
         return;
-    RandomTimesEditor::ExportRandomTimes(*record, QFile::encodeName(path).toStdString());
+    if (RandomTimesEditor::ExportRandomTimes(*record, QFile::encodeName(path).toStdString()))
+        SayDone(kExportedStatus, path);
+}
+
+void CRWTTab::SayDone(const char* status, const QString& path) {
+    if (Host() != nullptr)
+        Host()->SetStatusText(QString::fromLatin1(status).replace(QStringLiteral("%s"), path));
 }
 
 bool CRWTTab::eventFilter(QObject* watched, QEvent* event) {

@@ -49,6 +49,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tells the status bar that an import or export with this file ended.
+    void SayDone(const char* status, const QString& path);
     // The save-direction exchange: the fields, then the question about unsaved times.
     bool SaveAndValidate();
     void RefreshList();

@@ -45,6 +45,9 @@ public:
     virtual void RefreshFromMembers();
     // For the list pages, which work on the record store directly.
     virtual bool IsListPage() const { return false; }
+    // True when the controls show something the members (or the list's stored record) do not
+    // hold yet: edits that leaving the page would read back.
+    virtual bool HasUnreadEdits() const { return false; }
     virtual void ReloadList() {}
 
     // The window that holds the page (nullptr: none; the page then asks nothing of it).

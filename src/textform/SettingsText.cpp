@@ -1090,11 +1090,8 @@ void Importer::CheckPages() {
         failAtControl(refusal->controlId, refusal->message);
     if (const auto refusal = CheckMsrpCallSigns(now.members.mMsrp, editedControl))
         failAtControl(refusal->controlId, refusal->message);
-    const auto typeChanged = [&](std::size_t port) {
-        const ConfigField* field = FindConfigField(DeviceFieldKey(port, "type"));
-        return field != nullptr && changedValue(*field);
-    };
-    if (const auto refusal = CheckDeviceTypes(now.members.mDevice.mType, typeChanged))
+    // As on the Device page: a conflict between any two ports refuses, stored or typed.
+    if (const auto refusal = CheckDeviceTypes(now.members.mDevice.mType))
         failAtControl(refusal->controlId, refusal->message);
 }
 

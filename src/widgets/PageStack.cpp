@@ -7,6 +7,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quentaro {
@@ -26,11 +27,20 @@ CPageStack::CPageStack(QWidget* parent) : QWidget(parent) {
     layout->addWidget(mTabBar);
     layout->addWidget(mStack, 1);
     connect(mTabBar, &QTabBar::currentChanged, this, &CPageStack::OnTabBarChanged);
+    // The strip's scroll arrows are for the mouse; the keyboard moves along the strip with
+    // the arrow keys, so Tab never stops on them.
+    for (QToolButton* arrow : mTabBar->findChildren<QToolButton*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
 
     // Ctrl+Tab and Ctrl+Page Down step forward, with Shift or Page Up back.
+    // On X11 Ctrl+Shift+Tab arrives as Ctrl+Shift+Backtab and matches the Ctrl+Backtab key
+    // as well: two shortcuts, which Qt reports as ambiguous. Each press still reaches one of
+    // them, so either signal steps once.
     const auto step = [this](const QKeySequence& keys, int direction) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [this, direction] { StepPage(direction); });
+        connect(shortcut, &QShortcut::activatedAmbiguously, this,
+                [this, direction] { StepPage(direction); });
     };
     step(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     step(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);

@@ -84,7 +84,7 @@ void CompareWithUnitTest::ShowsExactlyWhatThePagesWouldChange() {
 
     QAction* action = mSheet->Action(command::kCompareWithUnit);
     QVERIFY(action != nullptr);
-    QCOMPARE(action->text(), QStringLiteral("Compare With Ovrin..."));
+    QCOMPARE(action->text(), QStringLiteral("&Compare With Ovrin..."));
     QCOMPARE(action->statusTip(),
              QStringLiteral("Show what sending the pages to a direct connected OVRIN would change"));
 

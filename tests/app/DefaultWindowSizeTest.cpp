@@ -3,7 +3,11 @@
 #include "app/MainSheet.h"
 
 #include "GuiTestSupport.h"
+#include "pages/ControlIds.h"
 #include "pages/SettingsPage.h"
+
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -17,6 +21,7 @@ class DefaultWindowSizeTest : public QObject {
     Q_OBJECT
 private slots:
     void AllTabsAndPagesFit();
+    void ChoiceListsShowTheirWholeEntries();
 };
 
 void DefaultWindowSizeTest::AllTabsAndPagesFit() {
@@ -42,6 +47,30 @@ void DefaultWindowSizeTest::AllTabsAndPagesFit() {
                                     .arg(room.width())
                                     .arg(room.height())));
         }
+    }
+    QCOMPARE(fix.Unanswered(), std::string());
+}
+
+// A choice list shows the whole of whichever entry is chosen ("Required Weekly Test", not
+// "Required Weekly Tes").
+void DefaultWindowSizeTest::ChoiceListsShowTheirWholeEntries() {
+    SheetFixture fix;
+    {
+        std::unique_ptr<CMainSheet> sheet = StartSheet({}, fix.defaultFile);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+        const int header = sheet->PageIndexOf("Outgoing Header");
+        QVERIFY(sheet->SetActivePage(header));
+        auto* event = qobject_cast<QComboBox*>(FindControl(sheet->Page(header), 1126));
+        QVERIFY(event != nullptr);
+        QVERIFY(event->count() > 50);
+        QStyleOptionComboBox option;
+        option.initFrom(event);
+        option.editable = event->isEditable();
+        const QRect field = event->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, event);
+        for (int i = 0; i < event->count(); ++i)
+            QVERIFY2(event->fontMetrics().horizontalAdvance(event->itemText(i)) <= field.width(),
+                     qPrintable(event->itemText(i)));
     }
     QCOMPARE(fix.Unanswered(), std::string());
 }

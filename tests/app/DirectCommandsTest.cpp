@@ -120,6 +120,7 @@ void DirectCommandsTest::GetAsksAboutChangesThenOpensTheFetchedFile() {
     QCOMPARE(mSheet->windowTitle(), target + " - OVRIN Settings (6.1)");
     QCOMPARE(Levels()->Field(0)->text(), QStringLiteral("55"));
     QVERIFY(!mSheet->IsModified());
+    QCOMPARE(mSheet->StatusText(), "Settings fetched from OVRIN into " + target);
     QCOMPARE(int(ReadBytes(mFix->file)[6]), 20); // the dropped change was not saved
 }
 
@@ -181,11 +182,13 @@ void DirectCommandsTest::RebootThenOtherCommandsInARow() {
              std::string("Ok to Reboot OVRIN?  Click YES to reboot"));
     QVERIFY(mSheet->MainPort() != nullptr); // it stays open
     QTRY_VERIFY(mUnit->Output().contains("reboot"));
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("Reboot sent to OVRIN"));
 
     // Each command after it frees the port first, and each opens its own again.
     Probe okProbe(PressOkOnVersion);
     QVERIFY(mSheet->OnGetVersion());
     QVERIFY(mSheet->MainPort() == nullptr);
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("Version read from OVRIN"));
     QVERIFY(mSheet->OnSetTime());
     QCOMPARE(mSheet->StatusText(), QStringLiteral("OVRIN time set"));
     mSheet->SetStatusReady();
@@ -216,7 +219,7 @@ void DirectCommandsTest::TransferWindowsKeepTheirTitles_data() {
     QTest::newRow("get version") << command::kGetVersion << "Getting Version from OVRIN";
     QTest::newRow("set time") << command::kSetTime << "Sending Time to OVRIN";
     QTest::newRow("get settings") << command::kGetSettings << "Getting Settings From OVRIN";
-    QTest::newRow("put settings") << command::kPutSettings << "Sending Settings From OVRIN";
+    QTest::newRow("put settings") << command::kPutSettings << "Sending Settings To OVRIN";
 }
 
 void DirectCommandsTest::TransferWindowsKeepTheirTitles() {

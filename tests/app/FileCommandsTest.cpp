@@ -57,6 +57,7 @@ private slots:
     void OpenAsksToSaveFirst();
     void OpenStartsInTheOpenFilesFolder();
     void NewOpensDefaultUntitledAndSaveAsksForName();
+    void TitleMarksUnsavedChangesAndStatusSaysHowCommandsEnded();
 
 private:
     CLevelTab* Levels() { return static_cast<CLevelTab*>(mSheet->Page(kLevelsTab)); }
@@ -446,6 +447,42 @@ void FileCommandsTest::NewOpensDefaultUntitledAndSaveAsksForName() {
     QVERIFY(mSheet->mUntitled);
     QCOMPARE(mSheet->windowTitle(), QStringLiteral("New File - OVRIN Settings (6.1)"));
     QCOMPARE(SpeakerOnDisk(mFix->defaultFile), 30);
+}
+
+// Typing a change puts "*" before the title at once; typing the old value back, or saving,
+// takes it away. Each file command that ends says so in the status bar.
+void FileCommandsTest::TitleMarksUnsavedChangesAndStatusSaysHowCommandsEnded() {
+    const QString title = QString::fromStdString(mFix->file) + " - OVRIN Settings (6.1)";
+    QCOMPARE(mSheet->windowTitle(), title);
+    QVERIFY(mSheet->SetActivePage(kLevelsTab));
+    QLineEdit* speaker = Levels()->Field(0);
+    const auto type = [speaker](const QString& text) {
+        speaker->setFocus();
+        speaker->selectAll();
+        QTest::keyClicks(speaker, text);
+    };
+    type(QStringLiteral("41"));
+    QTRY_COMPARE(mSheet->windowTitle(), "*" + title);
+    type(QStringLiteral("20")); // the value on disk: nothing to save
+    QTRY_COMPARE(mSheet->windowTitle(), title);
+    type(QStringLiteral("42"));
+    QTRY_COMPARE(mSheet->windowTitle(), "*" + title);
+
+    mSheet->Action(command::kFileSave)->trigger();
+    QCOMPARE(mSheet->StatusText(), "Saved " + QString::fromStdString(mFix->file));
+    QTRY_COMPARE(mSheet->windowTitle(), title);
+
+    const std::string copy = mFix->env->StdPath("copy.qsf");
+    mFix->dialogs->Answer(QString::fromStdString(copy));
+    mSheet->Action(command::kFileSaveAs)->trigger();
+    QCOMPARE(mSheet->StatusText(), "Saved " + QString::fromStdString(copy));
+
+    mFix->dialogs->Answer(QString::fromStdString(mFix->file));
+    mSheet->Action(command::kFileOpen)->trigger();
+    QCOMPARE(mSheet->StatusText(), "Opened " + QString::fromStdString(mFix->file));
+    mSheet->Action(command::kFileNew)->trigger();
+    QCOMPARE(mSheet->StatusText(), QStringLiteral("New file with the default settings"));
+    QTRY_COMPARE(mSheet->windowTitle(), QStringLiteral("New File - OVRIN Settings (6.1)"));
 }
 
 QTEST_MAIN(FileCommandsTest)

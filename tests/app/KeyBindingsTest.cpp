@@ -3,12 +3,18 @@
 // command key never lands in the field.
 #include "GuiTestSupport.h"
 #include "app/MainSheet.h"
+#include "dialogs/CommSettings.h"
+#include "dialogs/HelpWindow.h"
 #include "pages/SettingsPage.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <algorithm>
 #include <QtTest>
 
 using namespace quentaro;
@@ -30,6 +36,8 @@ private slots:
     void CommandKeys();
     void PageKeys_data();
     void PageKeys();
+    void TabNeverStopsOnTheStripArrows();
+    void F1OpensTheTopicOfTheWindowInFront();
 
 private:
     // A field of the Levels page, focused, with the window active.
@@ -76,7 +84,7 @@ void KeyBindingsTest::CommandKeys_data() {
     QTest::newRow("save as") << "Ctrl+Shift+S" << command::kFileSaveAs;
     QTest::newRow("show/print") << "Ctrl+P" << command::kShowPrint;
     QTest::newRow("exit") << "Ctrl+Q" << command::kExit;
-    QTest::newRow("help") << "F1" << command::kHelpContents;
+    QTest::newRow("help on the page") << "F1" << command::kHelpTopic;
     QTest::newRow("context help") << "Shift+F1" << command::kContextHelp;
 }
 
@@ -111,6 +119,43 @@ void KeyBindingsTest::PageKeys() {
     QVERIFY(field);
     QTest::keySequence(QApplication::focusWidget(), QKeySequence(keys));
     QTEST(mSheet->ActivePageIndex(), "page");
+}
+
+// In a window too narrow for all tabs the strip shows its scroll arrows; Tab goes round the
+// window's controls without ever stopping on them.
+void KeyBindingsTest::TabNeverStopsOnTheStripArrows() {
+    mSheet->resize(500, mSheet->height());
+    QLineEdit* field = FocusedField();
+    QVERIFY(field);
+    const auto arrows = mSheet->TabBar()->findChildren<QToolButton*>();
+    QVERIFY(std::any_of(arrows.begin(), arrows.end(),
+                        [](const QToolButton* arrow) { return arrow->isVisible(); }));
+    QWidget* start = QApplication::focusWidget();
+    bool cameBack = false;
+    for (int i = 0; i < 200 && !cameBack; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != nullptr);
+        QVERIFY2(!arrows.contains(qobject_cast<QToolButton*>(focus)), "Tab stopped on an arrow");
+        cameBack = focus == start;
+    }
+    QVERIFY(cameBack);
+}
+
+// F1 opens the topic of the page in front, or of the dialog in front.
+void KeyBindingsTest::F1OpensTheTopicOfTheWindowInFront() {
+    QVERIFY(FocusedField());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QVERIFY(mSheet->HelpWindow() != nullptr);
+    QCOMPARE(mSheet->HelpWindow()->CurrentTopic(), QStringLiteral("page_levels.htm"));
+
+    CMySheet direct(mSheet.get());
+    direct.setWindowModality(Qt::ApplicationModal); // as exec() runs it
+    direct.show();
+    direct.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&direct));
+    QTest::keyClick(static_cast<QWidget*>(direct.Page().PortList()), Qt::Key_F1);
+    QCOMPARE(mSheet->HelpWindow()->CurrentTopic(), QStringLiteral("direct_settings.htm"));
 }
 
 QTEST_MAIN(KeyBindingsTest)

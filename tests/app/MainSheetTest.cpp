@@ -502,13 +502,14 @@ void MainSheetTest::MenusCarryTextsHintsAndStates() {
             QVERIFY(action->isEnabled());
     }
     QCOMPARE(directItems,
-             QStringList({"Get Settings From Ovrin", "Put This Settings File To Ovrin",
-                          "Compare With Ovrin...", "-", "Reboot OVRIN", "Set Ovrin Time", "-",
-                          "Get Ovrin Version", "-", "Settings..."}));
+             QStringList({"&Get Settings From Ovrin", "&Put This Settings File To Ovrin",
+                          "&Compare With Ovrin...", "-", "&Reboot OVRIN", "Set Ovrin &Time", "-",
+                          "Get Ovrin &Version", "-", "&Settings..."}));
     QStringList helpItems;
     for (QAction* action : menus[2]->menu()->actions())
         helpItems << action->text();
-    QCOMPARE(helpItems, QStringList({"&About", "&Contents", "&Index...", "&Search..."}));
+    QCOMPARE(helpItems, QStringList({"&About", "Help on This &Page", "&Contents", "&Index...",
+                                     "&Search..."}));
 
     QCOMPARE(mSheet->Action(command::kFileSaveAs)->statusTip(),
              QStringLiteral("Save with new name"));

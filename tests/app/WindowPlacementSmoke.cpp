@@ -14,8 +14,8 @@ using namespace quentaro::test;
 
 namespace {
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
+constexpr int kScreenWidth = 1920; // wide enough that the window opens in its normal state
+constexpr int kScreenHeight = 1080;
 
 } // namespace
 

@@ -84,7 +84,7 @@ SettingsImage RandomValidImage(std::uint32_t seed, std::uint8_t version) {
     }
     m.mConfig.mUserPasswordLength = static_cast<std::int32_t>(m.mConfig.mUserPassword.size());
     m.mConfig.mAdminPasswordLength = static_cast<std::int32_t>(m.mConfig.mAdminPassword.size());
-    while (const auto conflict = CheckDeviceTypes(m.mDevice.mType, [](std::size_t) { return true; }))
+    while (const auto conflict = CheckDeviceTypes(m.mDevice.mType))
         for (std::size_t k = 0; k < kPortCount; ++k)
             if (kDevicePorts[k].type == conflict->controlId)
                 m.mDevice.mType[k] = 0;

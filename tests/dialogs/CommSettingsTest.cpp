@@ -64,6 +64,8 @@ private:
     // Runs the Direct Settings command; `act` works on the page, then the sheet ends with
     // OK (true) or Cancel (false).
     void RunCommand(const std::function<bool(CCommSettings&)>& act);
+    // What of the port row is squeezed or covered, as text; empty when nothing.
+    static QString Squeezed(CCommSettings& page);
 
     std::unique_ptr<TestEnvironment> mEnv;
     std::unique_ptr<QtScriptedPrompt> mPrompt;
@@ -97,6 +99,24 @@ bool CommSettingsTest::StartWithStoredPort(int port, const StartupOptions& optio
     bool started = false;
     mSheet = StartSheet(options, defaultFile, &started);
     return started;
+}
+
+QString CommSettingsTest::Squeezed(CCommSettings& page) {
+    // The row of the port: its whole label, the list with its arrow, Remove beside it.
+    QStringList faults;
+    QComboBox* ports = page.PortList();
+    for (QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->buddy() == ports && label->width() < label->sizeHint().width())
+            faults << QStringLiteral("label %1 of %2").arg(label->width()).arg(label->sizeHint().width());
+    }
+    QPushButton* remove = page.RemoveButton();
+    const QRect list(ports->mapTo(&page, QPoint()), ports->size());
+    const QRect button(remove->mapTo(&page, QPoint()), remove->size());
+    if (list.intersects(button))
+        faults << QStringLiteral("Remove covers the list");
+    if (ports->width() < ports->minimumSizeHint().width())
+        faults << QStringLiteral("list %1 of %2").arg(ports->width()).arg(ports->minimumSizeHint().width());
+    return faults.join(QStringLiteral("; "));
 }
 
 void CommSettingsTest::RunCommand(const std::function<bool(CCommSettings&)>& act) {
@@ -390,13 +410,16 @@ void CommSettingsTest::ChosenAdapterGetsANumberThatTransfers() {
     const QString adapter = QStringLiteral("USB serial: FTDI FT232R, serial A12345 (/dev/ttyUSB0)");
     QString label;
     QStringList items;
+    QString squeezed;
     RunCommand([&](CCommSettings& page) {
         items = Items(page.PortList());
+        squeezed = Squeezed(page);
         page.PortList()->setCurrentIndex(page.PortList()->findText(adapter));
         label = page.DeviceLabel()->text();
         return true;
     });
     QCOMPARE(items, QStringList({"COM1 (stored, device missing)", adapter}));
+    QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed));
     QCOMPARE(label, QStringLiteral("OK gives this adapter the number COM1."));
     QCOMPARE(int(mSheet->mStoredPort), 1);
     QCOMPARE(QFileInfo(mEnv->Path("config/Halvex/QuentaroS/ports/COM1")).symLinkTarget(), byId);

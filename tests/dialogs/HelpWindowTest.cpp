@@ -6,7 +6,9 @@
 #include "model/ProgramPaths.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -35,6 +37,7 @@ private slots:
     void FirstSearchWorksAfterIndexingOnOpen();
     void ContentsExpandedAndFollowingTheTopic();
     void BackAndForward();
+    void ControlNotesAreOnShiftF1();
 
 private:
     static QString Installed() {
@@ -186,6 +189,21 @@ void HelpWindowTest::BackAndForward() {
     forward->click();
     QCOMPARE(help.CurrentTopic(), QStringLiteral("page_levels.htm"));
     QVERIFY(!forward->isEnabled());
+}
+
+// F1 opens a page's topic; the short note on one control is Shift+F1. No topic tells users
+// to press F1 on a control.
+void HelpWindowTest::ControlNotesAreOnShiftF1() {
+    const QDir sources(QStringLiteral(QUENTARO_SOURCE_DIR "/help"));
+    const QStringList topics = sources.entryList({QStringLiteral("*.htm")});
+    QVERIFY(topics.size() > 10);
+    const QRegularExpression wrong(QStringLiteral("(?<!Shift\\+)F1(\\s+or\\s+Shift\\+F1)?\\s+on\\s+a\\s+control"));
+    for (const QString& topic : topics) {
+        QFile file(sources.filePath(topic));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(!wrong.match(text).hasMatch(), qPrintable(topic));
+    }
 }
 
 QTEST_MAIN(HelpWindowTest)

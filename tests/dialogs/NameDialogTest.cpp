@@ -6,6 +6,8 @@
 
 #include "GuiTestSupport.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QtTest>
@@ -50,6 +52,13 @@ void NameDialogTest::ModesShowTheirTitleAndGroup() {
     QCOMPARE(dialog.windowTitle(), title);
     QCOMPARE(dialog.Group()->title(), group);
     QCOMPARE(dialog.Edit()->accessibleName(), group);
+    // Wide enough for the whole title in a bold title-bar font beside its three buttons.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QVERIFY2(dialog.width() >= QFontMetrics(bold).horizontalAdvance(title) + 3 * 24,
+             qPrintable(QString::number(dialog.width())));
 }
 
 void NameDialogTest::OkRunsTheModesChecks_data() {

@@ -55,6 +55,7 @@ private slots:
     void NoUsableCountyKeepsTheDialogOpen();
     void OriginatorPresetAndTypedText_data();
     void OriginatorPresetAndTypedText();
+    void OriginatorTakesOneEnter();
     void EventListWithNewEventsAndPreset();
     void HelpRequestsReachTheHandlerWithTheControl();
 
@@ -257,6 +258,29 @@ void SelectDialogsTest::OriginatorPresetAndTypedText() {
     QCOMPARE(dialog.mValue, value);
     QCOMPARE(QString::fromStdString(dialog.mText), text);
     QCOMPARE(dialog.List()->count(), 5); // typed text never becomes an item
+}
+
+// One Enter in the originator's field ends the dialog with what was typed or picked, as
+// in every other dialog: the editable field does not keep the first one for itself.
+void SelectDialogsTest::OriginatorTakesOneEnter() {
+    const QString civil = QStringLiteral("civil authorities");
+    for (const QString& typed : {QString(), civil, QStringLiteral("xyz")}) {
+        CSelectOriginatorDialog dialog;
+        dialog.mValue = 2;
+        dialog.OnInitDialog();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit* field = dialog.List()->lineEdit();
+        field->setFocus();
+        if (!typed.isEmpty()) {
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+        }
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY2(!dialog.isVisible(), qPrintable(typed));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.mValue, typed.isEmpty() ? 2 : typed == civil ? 1 : -1);
+    }
 }
 
 void SelectDialogsTest::EventListWithNewEventsAndPreset() {

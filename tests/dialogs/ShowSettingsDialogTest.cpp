@@ -208,7 +208,7 @@ void ShowSettingsDialogTest::ShowsReportWithSizeAndTabStops() {
     QCOMPARE(view->toolTip(), QStringLiteral("Settings from the current file"));
     const QStringList tips = {"Print to default printer", "Copy displayed settings to clipboard",
                               "Close this dialog"};
-    const QStringList texts = {"&Print", "&Copy", "Cancel"};
+    const QStringList texts = {"&Print", "&Copy", "Ca&ncel"};
     const int ids[] = {show_id::kPrint, show_id::kCopy, show_id::kCancel};
     for (int i = 0; i < 3; ++i) {
         auto* button = qobject_cast<QPushButton*>(FindControl(dialog.get(), ids[i]));

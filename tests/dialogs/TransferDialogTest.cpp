@@ -164,7 +164,7 @@ void TransferDialogTest::LooksAsBuiltBeforeARun() {
     QVERIFY(!FindControl(&dialog, transfer_id::kVersion)->isVisible());
     QVERIFY(!FindControl(&dialog, transfer_id::kProgress)->isVisible());
     QVERIFY(!FindControl(&dialog, transfer_id::kRetry)->isEnabled());
-    QCOMPARE(Control<QPushButton>(&dialog, transfer_id::kCancel)->text(), QStringLiteral("Cancel"));
+    QCOMPARE(Control<QPushButton>(&dialog, transfer_id::kCancel)->text(), QStringLiteral("&Cancel"));
     dialog.hide();
 }
 
@@ -205,7 +205,7 @@ void TransferDialogTest::PutWritesEveryBlockIntoTheUnit() {
     QVERIFY(StartUnit(Patterned(0x0321, 1), {"--save", saved}));
 
     QCOMPARE(Run(TransferMode::PutSettings, path), int(QDialog::Accepted));
-    QCOMPARE(mDialog->windowTitle(), QStringLiteral("Sending Settings From OVRIN"));
+    QCOMPARE(mDialog->windowTitle(), QStringLiteral("Sending Settings To OVRIN"));
     auto* bar = Control<QProgressBar>(mDialog.get(), transfer_id::kProgress);
     QCOMPARE(bar->maximum(), 128);
     QCOMPARE(bar->value(), 127);

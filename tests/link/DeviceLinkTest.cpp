@@ -449,7 +449,7 @@ TEST_F(DeviceLinkTest, PutSettingsChecksVersionsThenWritesEveryBlock) {
     const SettingsImage unit = PatternImage(0x1234, 7);
     const std::string path = OpenDocument(file);
     link->BeginTransfer(TransferMode::PutSettings, path);
-    EXPECT_EQ(host.start->windowTitle, "Sending Settings From OVRIN");
+    EXPECT_EQ(host.start->windowTitle, "Sending Settings To OVRIN");
     EXPECT_EQ(host.start->titleLine, "Put Settings To OVRIN");
     EXPECT_EQ(host.start->progressRange, 128);
     ASSERT_EQ(TakeSent(), Cat(kPreamble, ReadBlockRequest(0)));

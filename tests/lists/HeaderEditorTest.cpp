@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace quentaro {
 namespace {
@@ -129,8 +130,19 @@ TEST_F(HeaderEditorTest, KeysAreCheckedForTheHandHeldSetAndUniqueness) {
         const PageResult result = editor.Validate();
         EXPECT_FALSE(result.done);
         EXPECT_EQ(result.focus, headerids::kKey);
-        EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Not a valid hand held key"});
+        EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kBadKeyText});
     }
+    // The refusal starts with the known text and names every key a remote has, and no other.
+    const std::string refusal = kBadKeyText;
+    EXPECT_EQ(refusal.rfind("Not a valid hand held key", 0), 0u);
+    const std::size_t from = refusal.find("Valid keys:") + 11;
+    std::istringstream words(refusal.substr(from, refusal.find(", or a space") - from));
+    std::string named;
+    for (std::string word; words >> word;) {
+        EXPECT_EQ(word.size(), 1u) << word;
+        named += word;
+    }
+    EXPECT_EQ(" " + named, kHeaderKeyCharacters);
     editor.Form().key = "ef";
     prompt.Clear();
     EXPECT_FALSE(editor.Validate().done);

@@ -288,7 +288,7 @@ TEST_F(NewEventEditorTest, DeleteRenumbersEveryLaterEventWhereverItIsUsed) {
 }
 
 TEST_F(NewEventEditorTest, AnEventInUseIsNotDeleted) {
-    StoreEvents({"EV0", "EV1"});
+    StoreEvents({"EV0", "EV1", "EV2"});
     FilterRecord filter;
     filter.name = "WX ";
     filter.originators = {2};
@@ -306,14 +306,15 @@ TEST_F(NewEventEditorTest, AnEventInUseIsNotDeleted) {
           {1, "Header HDR uses this event, can't delete\n"}}) {
         prompt.Clear();
         ASSERT_TRUE(editor.PickEntry(index).done);
-        prompt.Answer(MsgAnswer::Yes);
         EXPECT_FALSE(editor.Delete().done);
-        ASSERT_EQ(prompt.messages.size(), 2u);
-        EXPECT_EQ(prompt.messages[1].text, text);
-        EXPECT_EQ(prompt.messages[1].caption, kAppName);
+        // Refused at once: nobody is asked "Are you sure?" first.
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.messages[0].text, text);
+        EXPECT_EQ(prompt.messages[0].caption, kAppName);
     }
     // No, and a new event that was never saved, delete nothing either.
     prompt.Clear();
+    ASSERT_TRUE(editor.PickEntry(2).done);
     prompt.Answer(MsgAnswer::No);
     EXPECT_FALSE(editor.Delete().done);
     AddEvent("NEW", "a New");

@@ -223,11 +223,11 @@ TEST_F(NewLocationEditorTest, ALocationInUseIsNotDeleted) {
         SCOPED_TRACE(i);
         prompt.Clear();
         ASSERT_TRUE(editor.PickEntry(i).done);
-        prompt.Answer(MsgAnswer::Yes);
         EXPECT_FALSE(editor.Delete().done);
-        ASSERT_EQ(prompt.messages.size(), 2u);
-        EXPECT_EQ(prompt.messages[1].text, texts[i]);
-        EXPECT_EQ(prompt.messages[1].caption, kAppName);
+        // Refused at once: nobody is asked "Are you sure?" first.
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.messages[0].text, texts[i]);
+        EXPECT_EQ(prompt.messages[0].caption, kAppName);
     }
     EXPECT_EQ(image, before);
     EXPECT_EQ(host.reloads, 0);

@@ -262,7 +262,7 @@ TEST(RwtPage, EditTimeReachesBothEndsOfTheWeek) {
         bool daylight;
         std::int64_t now;
         unsigned row;
-        std::int64_t span; // the unit's clock from the lowest to the highest moment
+        std::int64_t span; // the unit's clock from the lowest moment to the next week's start
         const char* label;
     };
     const Case cases[] = {
@@ -289,7 +289,8 @@ TEST(RwtPage, EditTimeReachesBothEndsOfTheWeek) {
         const auto request = editor.BeginEditTime(c.row, clock);
         ASSERT_TRUE(request);
         EXPECT_EQ(request->label, c.label);
-        EXPECT_EQ(request->highest - request->lowest, c.span);
+        // The last minute is the week's own: the next week starts a minute later.
+        EXPECT_EQ(request->highest - request->lowest, c.span - 60);
         EXPECT_LE(request->lowest, request->current);
         EXPECT_LE(request->current, request->highest);
 
@@ -297,7 +298,7 @@ TEST(RwtPage, EditTimeReachesBothEndsOfTheWeek) {
         const std::uint16_t flags = SlotWord(editor.Buffer(), slot) & kSlotFlags;
         std::vector<std::pair<std::int64_t, unsigned>> picks = {
             {request->current, SlotWord(editor.Buffer(), slot) & kMinuteOfWeekMask},
-            {request->highest, kMinutesPerWeek},
+            {request->highest, kMinutesPerWeek - 1},
             {request->lowest, 0},
         };
         if (c.span == kSecondsPerWeek) // no hour skipped or repeated in between

@@ -274,7 +274,10 @@ void FilterTabTest::ControlsAreNamedByTheirLabels() {
         {kHighRelay, "High Relay"},     {kNvLeadIn, "NV lead in"}, {kCrawlOnly, "Crawl Only"},
         {kOriginators, "Originator(s)"}, {kEvents, "Event(s)"},    {kLocations, "Locations(s)"},
         {kAddNew, "Add New Filter"},    {kDelete, "Delete This Filter"},
-        {kSave, "Save This Filter"},    {kAddOriginator, "Add"},   {kRemoveLocation, "Remove"},
+        {kSave, "Save This Filter"},    {kAddOriginator, "Add Originator"},
+        {kRemoveOriginator, "Remove Originator"}, {kAddEvent, "Add Event"},
+        {kRemoveEvent, "Remove Event"}, {kAddLocation, "Add Location"},
+        {kRemoveLocation, "Remove Location"},
     };
     for (const auto& [id, name] : named) {
         QWidget* control = Control(id);

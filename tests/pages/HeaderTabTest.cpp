@@ -180,7 +180,7 @@ void HeaderTabTest::TheKeyOfAnotherHeaderIsRefused() {
     // Not a key of the hand-held remote.
     Control<QLineEdit>(kKey)->setText(QStringLiteral("M"));
     Click(kSave);
-    QCOMPARE(mPrompt->Texts().back(), QStringLiteral("Not a valid hand held key"));
+    QCOMPARE(mPrompt->Texts().back(), QString::fromLatin1(kBadKeyText));
 }
 
 void HeaderTabTest::UnsavedEditsAskWhenTheSelectionChangesOrThePageIsLeft() {

@@ -53,6 +53,7 @@ private slots:
     void RandomizeWithEditsAsksOnce();
     void ColumnsShareTheWidthThreeToFour();
     void AccessibleNamesAreTheLabels();
+    void FixedTimeIsGreyWhileRandom();
 
 private:
     void Start(const SettingsImage& image);
@@ -315,15 +316,15 @@ void RWTTabTest::EditTimeReachesBothEndsOfTheWeek_data() {
     const qint64 july7 = 1720310400;
     const qint64 july28 = 1722124800;
     QTest::newRow("row 0, its start") << 0 << false << false << "Week starting 07/07/24 " << july7 << "07/07 00:00";
-    QTest::newRow("row 0, its end") << 0 << false << true << "Week starting 07/07/24 " << july7 << "07/14 00:00";
-    QTest::newRow("row 3, its end") << 3 << false << true << "Week starting 07/28/24 " << july28 << "08/04 00:00";
+    QTest::newRow("row 0, its end") << 0 << false << true << "Week starting 07/07/24 " << july7 << "07/13 23:59";
+    QTest::newRow("row 3, its end") << 3 << false << true << "Week starting 07/28/24 " << july28 << "08/03 23:59";
     QTest::newRow("row 0, daylight, its start") << 0 << true << false << "Week starting 07/07/24 " << july7 + 3600 << "07/07 01:00";
-    QTest::newRow("row 3, daylight, its end") << 3 << true << true << "Week starting 07/28/24 " << july28 + 3600 << "08/04 01:00";
+    QTest::newRow("row 3, daylight, its end") << 3 << true << true << "Week starting 07/28/24 " << july28 + 3600 << "08/04 00:59";
 }
 
-// The pickers keep to the row's week, from its Sunday 00:00 to the next one on the unit's
-// clock; the earliest moment stores minute 0, the latest minute 10080, the flag bits stay,
-// and the row shows the new time.
+// The pickers keep to the row's week, from its Sunday 00:00 to its Saturday 23:59 on the
+// unit's clock (the next Sunday 00:00 is the next week's); the earliest moment stores
+// minute 0, the latest minute 10079, the flag bits stay, and the row shows the new time.
 void RWTTabTest::EditTimeReachesBothEndsOfTheWeek() {
     QFETCH(int, row);
     QFETCH(bool, daylight);
@@ -335,7 +336,7 @@ void RWTTabTest::EditTimeReachesBothEndsOfTheWeek() {
     const unsigned slot = SlotOf(WeekIndex(kNow, 5) + row);
     const std::uint16_t flags = SlotWord(MakeTimes(), slot) & kSlotFlags;
     const QDateTime lowest = UtcTime(weekStart);
-    const QDateTime latest = UtcTime(weekStart + 7 * kDay);
+    const QDateTime latest = UtcTime(weekStart + 7 * kDay - 60);
     QString shownLabel;
     QDate minimumDate, maximumDate;
     QTime edgeTime; // the time picker after a time beyond the range's edge was typed
@@ -345,8 +346,9 @@ void RWTTabTest::EditTimeReachesBothEndsOfTheWeek() {
         minimumDate = dialog.DatePicker()->minimumDate();
         maximumDate = dialog.DatePicker()->maximumDate();
         const QDateTime edge = highest ? latest : lowest;
-        dialog.DatePicker()->setDate(edge.date());
-        dialog.TimePicker()->setTime(highest ? QTime(23, 0) : QTime(0, 0));
+        // A day and a time beyond the range's edge are held at the edge.
+        dialog.DatePicker()->setDate(edge.date().addDays(highest ? 1 : -1));
+        dialog.TimePicker()->setTime(highest ? QTime(23, 59) : QTime(0, 0));
         edgeTime = dialog.TimePicker()->time();
         picked = dialog.Picked();
         return true;
@@ -357,12 +359,12 @@ void RWTTabTest::EditTimeReachesBothEndsOfTheWeek() {
     QCOMPARE(edgeTime, (highest ? latest : lowest).time());
     QCOMPARE(picked, (highest ? latest : lowest).toSecsSinceEpoch());
     QCOMPARE(mPage->TimesList()->topLevelItem(row)->text(1), shown);
-    QCOMPARE(SlotWord(mPage->Editor().Buffer(), slot), highest ? flags | 10080 : flags);
+    QCOMPARE(SlotWord(mPage->Editor().Buffer(), slot), highest ? flags | 10079 : flags);
 
     mPrompt->Answer(MsgAnswer::Yes);
     QVERIFY(mPage->OnKillActive());
     QCOMPARE(mPrompt->Texts(), QStringList{"Save Changes to Random times?"});
-    QCOMPARE(SlotWord(*StoredTimes(mDocument.CurrentImage()), slot), highest ? flags | 10080 : flags);
+    QCOMPARE(SlotWord(*StoredTimes(mDocument.CurrentImage()), slot), highest ? flags | 10079 : flags);
 }
 
 // Edited times are asked about whenever the page is read back: Cancel keeps the page and
@@ -616,6 +618,29 @@ void RWTTabTest::ColumnsShareTheWidthThreeToFour() {
         QCOMPARE(list->columnWidth(0), whole * 3 / 7);
         QVERIFY(std::abs(list->columnWidth(1) - (whole - whole * 3 / 7)) <= 1);
     }
+}
+
+// The weekday, hour and minute of a fixed time are grey while Random is chosen, whether it
+// came from the file or from a click.
+void RWTTabTest::FixedTimeIsGreyWhileRandom() {
+    const auto fixedEnabled = [this] {
+        const bool day = Control(rwt_id::kDay)->isEnabled();
+        const bool hour = Control(rwt_id::kHour)->isEnabled();
+        const bool minute = Control(rwt_id::kMinute)->isEnabled();
+        return day == hour && hour == minute ? (day ? 1 : 0) : -1;
+    };
+    Start(BaseImage(true, kTimedRwtRandom));
+    QCOMPARE(fixedEnabled(), 0);
+    const std::pair<int, int> clicks[] = {
+        {rwt_id::kFixed, 1}, {rwt_id::kRandom, 0}, {rwt_id::kOff, 1}, {rwt_id::kRandom, 0}};
+    for (const auto& [mode, enabled] : clicks) {
+        qobject_cast<QRadioButton*>(Control(mode))->click();
+        QCOMPARE(fixedEnabled(), enabled);
+    }
+    mPage.reset();
+    Start(BaseImage(true, kTimedRwtFixed));
+    QCOMPARE(fixedEnabled(), 1);
+    QVERIFY(mPrompt->messages.empty());
 }
 
 void RWTTabTest::AccessibleNamesAreTheLabels() {

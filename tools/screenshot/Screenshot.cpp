@@ -1,5 +1,5 @@
 // quentaro-screenshot: draws the editor's windows and saves them as PNG pictures, for the
-// README. Run it on a display (xvfb-run):
+// README. Run it on a display (xvfb-run -s "-screen 0 1366x768x24"):
 //   quentaro-screenshot FILE.qsf OUTPUT.png [TAB]      the main window on a page
 //   quentaro-screenshot --show FILE.qsf OUTPUT.png     the Show Settings window
 //   quentaro-screenshot --check FILE.qsf OUTPUT.png    the check before Put of FILE
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         sheet.CloseRequest();
         return QFile::exists(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     }
-    sheet.resize(sheet.sizeHint().expandedTo(QSize(980, 460)));
+    // The window as it first opens on this display (take the pictures at 1366x768).
     sheet.SetActivePage(argc > 3 ? std::atoi(argv[3]) : 3);
     GrabLater(&sheet, QString::fromLocal8Bit(argv[2]), 300, [&] {
         sheet.CloseRequest();
