@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 
 #include <QProcess>
+#include <QSettings>
 #include <QtTest>
 
 using namespace quentaro::test;
@@ -59,8 +60,8 @@ void EditorSmoke::StartsShowsAndExits() {
     QString errors = QString::fromLocal8Bit(editor.readAllStandardError());
     errors.remove(QRegularExpression("^QStandardPaths: [^\n]*\n"));
     QCOMPARE(errors, QString());
-    // Closed from the menu: the position is not stored.
-    QVERIFY(!QFile::exists(env.ConfigFile()));
+    // Ended with Ctrl+Q: the position is stored, as the close button stores it.
+    QVERIFY(QSettings(env.ConfigFile(), QSettings::IniFormat).contains("Pos/Top"));
 }
 
 QTEST_GUILESS_MAIN(EditorSmoke)

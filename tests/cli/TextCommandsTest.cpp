@@ -2,6 +2,7 @@
 // the pages would refuse is refused with its place and the page's message, nothing written.
 #include "CliRun.h"
 
+#include "lists/HeaderEditor.h"
 #include "model/CgenFields.h"
 #include "model/ConfigFields.h"
 #include "model/DeviceFields.h"
@@ -172,7 +173,7 @@ TEST(SettingsText, ShippedFilesComeBackByteForByte) {
     ASSERT_EQ(sample.LoadSettingsFile(root + "/tests/fixtures/5.12x-sample.qsf"), 0);
     const TextImportResult refused = ImportOf(ExportOf(sample.CurrentImage(), sample.mConfigVersion));
     ASSERT_TRUE(refused.error);
-    EXPECT_EQ(refused.error->message, "Not a valid hand held key");
+    EXPECT_EQ(refused.error->message, kBadKeyText);
 }
 
 TEST(SettingsText, RandomValidImagesComeBackByteForByte) {
