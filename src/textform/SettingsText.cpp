@@ -62,40 +62,18 @@ constexpr const char* kUnknownOriginatorText = "unknown originator %s";
 constexpr const char* kUnknownEventText = "unknown event %s";
 constexpr const char* kUnknownLocationText = "unknown location %s";
 constexpr const char* kDuplicateNameText = "%s is used by another entry";
-constexpr const char* kNotLatin1Text = "text holds a character that the unit cannot store";
 constexpr const char* kLocationCodeText = "location code must be 1000 to 99999";
 
 std::string Fill(const char* format, const std::string& a) { return Format(format, a.c_str()); }
 
-// ---- Text in the image: 8-bit characters, one byte each ----
-std::string ImageTextToUtf8(std::string_view bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out.push_back(c);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (b >> 6)));
-            out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-        }
-    }
-    return out;
-}
+// ---- Text in the image: 8-bit Latin-1, through the one codec every page uses ----
+std::string ImageTextToUtf8(std::string_view bytes) { return RecordTextToUtf8(bytes); }
 
 std::optional<std::string> Utf8ToImageText(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out.push_back(text[i]);
-        } else if ((b == 0xC2 || b == 0xC3) && i + 1 < text.size()) {
-            out.push_back(static_cast<char>(((b & 0x03) << 6) | (text[i + 1] & 0x3F)));
-            ++i;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return out;
+    RecordTextBytes stored = RecordTextFromUtf8(text);
+    if (!stored.unstorable.empty())
+        return std::nullopt;
+    return std::move(stored.bytes);
 }
 
 // ---- Writing TOML ----
@@ -755,10 +733,10 @@ std::string String(const toml::node* node, const std::string& what) {
 }
 
 std::string ImageString(const toml::node* node, const std::string& what) {
-    const auto text = Utf8ToImageText(String(node, what));
-    if (!text)
-        Fail(node, kNotLatin1Text);
-    return *text;
+    RecordTextBytes text = RecordTextFromUtf8(String(node, what));
+    if (!text.unstorable.empty())
+        Fail(node, UnstorableCharacterText(text.unstorable));
+    return std::move(text.bytes);
 }
 
 bool Boolean(const toml::node* node, const std::string& what) {
