@@ -6,8 +6,8 @@
 #include "dialogs/CheckDialog.h"
 #include "lists/FilterEditor.h"
 #include "lists/HeaderEditor.h"
-#include "pages/ControlIds.h"
-#include "pages/SettingsPage.h"
+#include "widgets/ControlIds.h"
+#include "widgets/SettingsPage.h"
 #include "refdata/LocationCatalog.h"
 
 #include <QComboBox>

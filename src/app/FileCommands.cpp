@@ -6,7 +6,7 @@
 #include "model/RecordStore.h"
 #include "model/UserPrompt.h"
 #include "refdata/LocationCatalog.h"
-#include "pages/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "app/SettingsCommandLine.h"
-#include "dialogs/HelpWindow.h"
+#include "widgets/HelpWindow.h"
 #include "link/PortMap.h"
 #include "model/PageMembers.h"
 #include "model/SettingsImage.h"
-#include "pages/PageHost.h"
+#include "widgets/PageHost.h"
 #include "pages/PageRegistry.h"
 #include "widgets/ContextHelp.h"
 #include "widgets/HelpIdMap.h"

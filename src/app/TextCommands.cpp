@@ -3,7 +3,7 @@
 #include "model/FileIo.h"
 #include "model/ProgramPaths.h"
 #include "model/UserPrompt.h"
-#include "pages/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 #include "refdata/LocationCatalog.h"
 #include "textform/SettingsText.h"
 #include "widgets/FileDialogs.h"

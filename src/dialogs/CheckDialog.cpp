@@ -1,6 +1,6 @@
 #include "dialogs/CheckDialog.h"
 
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

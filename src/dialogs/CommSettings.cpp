@@ -5,7 +5,7 @@
 #include "link/PortMap.h"
 #include "link/SerialDevices.h"
 #include "model/UserPrompt.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "dialogs/EditTimeDialog.h"
 
 #include "dialogs/DialogLook.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 #include "dialogs/DialogLook.h"
 #include "dialogs/UpperCaseEdit.h"
 #include "model/UserPrompt.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "widgets/RecordText.h"
 
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "dialogs/SelectDialogs.h"
 
 #include "dialogs/DialogLook.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "refdata/LocationCatalog.h"
 #include "widgets/RecordText.h"
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogLook.h"
 #include "model/UserPrompt.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "report/SettingsReport.h"
 
 #include <QAbstractTextDocumentLayout>

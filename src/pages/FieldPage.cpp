@@ -1,6 +1,6 @@
 #include "pages/FieldPage.h"
 
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "pages/FieldMark.h"
 #include "pages/NumberField.h"
 #include "widgets/RecordText.h"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "model/FieldTable.h"
-#include "pages/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 
 #include <QString>
 #include <vector>

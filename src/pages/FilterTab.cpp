@@ -1,6 +1,6 @@
 #include "pages/FilterTab.h"
 
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "pages/HeaderTab.h"
 
 #include "model/PageMembers.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "refdata/EventCatalog.h"
 #include "pages/FieldMark.h"
 #include "pages/NumberField.h"

@@ -1,7 +1,7 @@
 #include "pages/ItemListTab.h"
 
 #include "model/SettingsImage.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "widgets/RecordText.h"
 
 #include <QComboBox>

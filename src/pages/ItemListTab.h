@@ -10,7 +10,7 @@
 
 #include "lists/ListPageEditor.h"
 #include "pages/ListPageDialogs.h"
-#include "pages/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 
 #include <memory>
 #include <span>

@@ -2,9 +2,9 @@
 
 #include "dialogs/NameDialog.h"
 #include "dialogs/SelectDialogs.h"
-#include "pages/ControlIds.h"
-#include "pages/PageHost.h"
-#include "pages/SettingsPage.h"
+#include "widgets/ControlIds.h"
+#include "widgets/PageHost.h"
+#include "widgets/SettingsPage.h"
 #include "widgets/RecordText.h"
 #include "refdata/LocationCatalog.h"
 

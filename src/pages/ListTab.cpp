@@ -4,7 +4,7 @@
 #include "dialogs/SelectDialogs.h"
 #include "dialogs/UpperCaseEdit.h"
 #include "lists/NameRules.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "pages/FieldMark.h"
 #include "pages/NumberField.h"
 #include "refdata/LocationCatalog.h"

@@ -12,7 +12,7 @@
 
 #include "lists/ListPageEditor.h"
 #include "pages/ListPageDialogs.h"
-#include "pages/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 
 #include <functional>
 #include <memory>

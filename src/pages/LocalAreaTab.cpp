@@ -2,7 +2,7 @@
 
 #include "lists/LocalAreaEditor.h"
 #include "model/SettingsImage.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "refdata/LocationCatalog.h"
 #include "widgets/RecordText.h"
 

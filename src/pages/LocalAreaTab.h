@@ -4,7 +4,7 @@
 #pragma once
 
 #include "pages/ListPageDialogs.h"
-#include "pages/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "pages/NewLocationTab.h"
 
 #include "lists/NewLocationEditor.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "refdata/LocationCatalog.h"
 #include "widgets/RecordText.h"
 

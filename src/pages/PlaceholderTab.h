@@ -3,7 +3,7 @@
 // through unchanged and saving a file keeps every setting the page would edit.
 #pragma once
 
-#include "pages/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 
 namespace quentaro {
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/EditTimeDialog.h"
 #include "model/RwtFields.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "widgets/FileDialogs.h"
 
 #include <QDateTime>

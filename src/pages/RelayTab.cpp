@@ -1,7 +1,7 @@
 #include "pages/RelayTab.h"
 
 #include "model/FieldTable.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "widgets/ContextHelp.h"
 
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 
 #include <QFile>
 #include <QTabBar>

@@ -3,7 +3,7 @@
 // controls their What's This texts, and opens the help window for the Help menu.
 #pragma once
 
-#include "dialogs/HelpWindow.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/HelpIdMap.h"
 
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "widgets/HelpIdMap.h"
 
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 
 #include <sstream>
 

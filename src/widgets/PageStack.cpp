@@ -1,7 +1,7 @@
 #include "widgets/PageStack.h"
 
-#include "pages/ControlIds.h"
-#include "pages/SettingsPage.h"
+#include "widgets/ControlIds.h"
+#include "widgets/SettingsPage.h"
 
 #include <QKeySequence>
 #include <QShortcut>

@@ -3,8 +3,8 @@
 #include "app/MainSheet.h"
 
 #include "GuiTestSupport.h"
-#include "pages/ControlIds.h"
-#include "pages/SettingsPage.h"
+#include "widgets/ControlIds.h"
+#include "widgets/SettingsPage.h"
 
 #include <QComboBox>
 #include <QStyleOptionComboBox>

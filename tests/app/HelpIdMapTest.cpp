@@ -2,7 +2,7 @@
 #include "widgets/HelpIdMap.h"
 
 #include "model/ProgramPaths.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 
 #include <QFile>
 #include <QtTest>

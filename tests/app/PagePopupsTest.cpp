@@ -3,8 +3,8 @@
 #include "GuiTestSupport.h"
 #include "app/MainSheet.h"
 #include "dialogs/EditTimeDialog.h"
-#include "pages/ControlIds.h"
-#include "pages/SettingsPage.h"
+#include "widgets/ControlIds.h"
+#include "widgets/SettingsPage.h"
 
 #include <QtTest>
 

@@ -7,7 +7,7 @@
 #include "link/LinkTexts.h"
 #include "link/LinkTransport.h"
 #include "model/ImageBuilder.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 
 #include <QDateTime>
 #include <QDir>

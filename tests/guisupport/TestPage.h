@@ -7,7 +7,7 @@
 #pragma once
 
 #include "pages/PageRegistry.h"
-#include "pages/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 
 #include <QByteArray>
 #include <QStringList>

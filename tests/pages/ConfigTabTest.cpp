@@ -9,7 +9,7 @@
 #include "model/ProgramPaths.h"
 #include "widgets/HelpIdMap.h"
 #include "model/Text.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QAccessible>

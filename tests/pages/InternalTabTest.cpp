@@ -7,7 +7,7 @@
 #include "PageTestSupport.h"
 #include "model/InternalFields.h"
 #include "model/PageMembers.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "ListPageTestHost.h"
 #include "lists/LocalAreaEditor.h"
 #include "model/ProgramPaths.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "widgets/HelpIdMap.h"
 
 #include <QFile>

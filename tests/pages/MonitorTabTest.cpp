@@ -7,7 +7,7 @@
 #include "PageTestSupport.h"
 #include "model/MonitorFields.h"
 #include "model/PageMembers.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "lists/NewEventEditor.h"
 #include "model/ProgramPaths.h"
 #include "model/Text.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "widgets/HelpIdMap.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "ListPageTestHost.h"
 #include "lists/NewLocationEditor.h"
 #include "model/ProgramPaths.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "pages/LocalAreaTab.h"
 #include "widgets/HelpIdMap.h"
 

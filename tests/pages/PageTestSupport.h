@@ -5,7 +5,7 @@
 #include "model/FieldTable.h"
 #include "model/ProgramPaths.h"
 #include "model/SettingsImage.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 #include "widgets/HelpIdMap.h"
 
 #include <QAccessible>

@@ -11,7 +11,7 @@
 #include "model/PageMembers.h"
 #include "model/RandomTimes.h"
 #include "model/RwtFields.h"
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 
 #include <QAccessible>
 #include <QApplication>

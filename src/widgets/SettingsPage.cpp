@@ -1,4 +1,4 @@
-#include "pages/SettingsPage.h"
+#include "widgets/SettingsPage.h"
 
 namespace quentaro {
 

@@ -16,8 +16,8 @@
 // and reaches the main window only through its PageHost.
 #pragma once
 
-#include "pages/DataExchange.h"
-#include "pages/PageHost.h"
+#include "widgets/DataExchange.h"
+#include "widgets/PageHost.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "pages/ControlIds.h"
+#include "widgets/ControlIds.h"
 
 #include <QVariant>
 #include <QWidget>

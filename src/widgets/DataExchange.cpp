@@ -1,4 +1,4 @@
-#include "pages/DataExchange.h"
+#include "widgets/DataExchange.h"
 
 #include "model/UserPrompt.h"
 

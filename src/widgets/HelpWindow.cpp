@@ -1,4 +1,4 @@
-#include "dialogs/HelpWindow.h"
+#include "widgets/HelpWindow.h"
 
 #include "widgets/AppIcon.h"
 
