@@ -251,7 +251,7 @@ void TransferDialogTest::TimeOutsEndWithTheirMessages_data() {
     QTest::newRow("set time") << int(TransferMode::SetTime) << true << "Set Time"
                               << "OVRIN did not respond"
                               << "";
-    QTest::newRow("version") << int(TransferMode::GetVersion) << true << "Set Time"
+    QTest::newRow("version") << int(TransferMode::GetVersion) << true << "Get Version"
                              << "OVRIN did not respond, or version is less than 5.125"
                              << "";
     QTest::newRow("get: three requests of block 0")

@@ -8,12 +8,16 @@
 
 namespace {
 
+// In memory where the system offers it: a fetch that ends with OK replaces its target and
+// flushes it to disk, which on a disk costs more than the whole replay.
 const std::string& ScratchDirectory() {
     static const std::string directory = [] {
-        char name[] = "/tmp/quentaro-fuzz-fetch-XXXXXX";
-        if (::mkdtemp(name) == nullptr)
-            std::abort();
-        return std::string(name);
+        for (const char* base : {"/dev/shm", "/tmp"}) {
+            std::string name = std::string(base) + "/quentaro-fuzz-fetch-XXXXXX";
+            if (::mkdtemp(name.data()) != nullptr)
+                return name;
+        }
+        std::abort();
     }();
     return directory;
 }
