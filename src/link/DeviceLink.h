@@ -222,8 +222,9 @@ private:
 
     // Which reply answers which request (GetBlocks and VersionCheck). A unit that echoes
     // the block byte in X is believed; for any other, replies are matched to requests in
-    // the order sent: each entry is an outstanding read-block request (its block, and the
-    // time-outs it has outlived).
+    // the order sent: each entry is a read-block request that may still be answered (its
+    // block, and the time-outs it has outlived). It holds every such request, and may
+    // hold some already answered or lost: a reply pops only the oldest.
     struct Outstanding {
         unsigned block;
         unsigned timeouts;

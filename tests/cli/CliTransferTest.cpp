@@ -287,7 +287,7 @@ TEST(CliTransfer, PutToASilentUnitGivesUpAfterThreeTimeouts) {
     Emulator unit({"--fault", "silent"});
     const auto put = test::RunTool({"put", dir.File("send.qsf"), "--device", unit.Device()});
     EXPECT_EQ(put.status, kExitFailed);
-    EXPECT_EQ(put.err, "Timeout 0 on block 0\nTimeout 0 on block 0\nTimeout 0 on block 0\n"
+    EXPECT_EQ(put.err, "Timeout 1 on block 0\nTimeout 1 on block 0\nTimeout 1 on block 0\n"
                        "Put Settings: OVRIN did not respond\n");
 }
 

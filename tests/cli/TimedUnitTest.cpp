@@ -287,6 +287,10 @@ TEST_F(TimedUnitTest, UnitAnsweringOnlyBlockZeroEndsAFetchAndAnUnattendedPut) {
     EXPECT_EQ(putHost.messages[0].text, "OVRIN did not respond");
     EXPECT_EQ(only0.BlocksWritten(), 0u);
     EXPECT_LT(putHost.line.now, 60'000); // within a minute of its clock
+    // Each time-out names the requests sent for its block: never 0.
+    for (const std::string& status : putHost.statusTexts)
+        EXPECT_NE(status.rfind("Timeout 0 ", 0), 0u) << status;
+    EXPECT_GE(CountTimeouts(putHost.statusTexts), 3u);
 }
 
 TEST_F(TimedUnitTest, SilentUnitLeavesTheTargetAsItWas) {

@@ -261,7 +261,7 @@ void TransferDialogTest::TimeOutsEndWithTheirMessages_data() {
     QTest::newRow("put check, nobody to cancel")
         << int(TransferMode::PutSettings) << false << "Put Settings"
         << "OVRIN did not respond"
-        << "Timeout 0 on block 0";
+        << "Timeout 1 on block 0";
 }
 
 void TransferDialogTest::TimeOutsEndWithTheirMessages() {
