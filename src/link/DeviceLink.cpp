@@ -431,7 +431,12 @@ void DeviceLink::OnBlockReply(int result) {
             return;
         }
         bool askAgain = false;
-        if (!TakeUnechoedReply(data, askAgain)) {
+        // A unit that has echoed a block before and names this one: its X is believed for
+        // this reply (a stale reply names its own block and was dropped above).
+        const bool named = echoes && mEverEchoed && !mEchoDoubted;
+        if (named)
+            TakeNamedReply();
+        else if (!TakeUnechoedReply(data, askAgain)) {
             ParseOnAfterDroppedReply();
             if (askAgain)
                 RequestBlock();
@@ -457,6 +462,13 @@ void DeviceLink::OnBlockReply(int result) {
     mHave[mBlock] = true;
     mVerified[mBlock] = echoes;
     mBlock = NextBlock();
+    // VersionCheck. Time-outs are counted over the whole check; only a block further than
+    // the check ever came starts the count again, so a unit that answers some blocks over
+    // and over but never all of them cannot keep an unattended check going for ever.
+    if (mLinkState == LinkState::VersionCheck && mBlock > mVersionCheckReached) {
+        mVersionCheckReached = mBlock;
+        mVersionCheckTimeouts = 0;
+    }
     if (mBlock < kBlockCount) {
         mHost.SetProgress(static_cast<int>(mPassDone ? kBlockCount - 1 : mBlock));
         Status(Format(mLinkState == LinkState::GetBlocks ? kBlockOf : kCheckingVersion, mBlock));
@@ -500,6 +512,15 @@ bool DeviceLink::TakeUnechoedReply(const std::uint8_t* data, bool& askAgain) {
     // It answers a request of this block: every request before that one is answered or lost.
     mOutstanding.erase(mOutstanding.begin(), current + 1);
     return true;
+}
+
+// A reply that names the current block answers one of its requests: every request before
+// the first of them is answered or lost.
+void DeviceLink::TakeNamedReply() {
+    const auto current = std::find_if(mOutstanding.begin(), mOutstanding.end(),
+                                      [this](const Outstanding& request) { return request.block == mBlock; });
+    mOutstanding.erase(mOutstanding.begin(),
+                       current == mOutstanding.end() ? current : current + 1);
 }
 
 // For a unit not known to echo, the first pass notes where the line was disturbed.

@@ -167,6 +167,7 @@ private:
     void ParseOnAfterDroppedReply();
     unsigned NextBlock();
     bool TakeUnechoedReply(const std::uint8_t* data, bool& askAgain);
+    void TakeNamedReply();
     void Disturb();
     void DropStaleBytes();
     void FinishRound();
