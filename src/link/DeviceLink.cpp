@@ -517,8 +517,9 @@ bool DeviceLink::TakeUnechoedReply(const std::uint8_t* data, bool& askAgain) {
 // A reply that names the current block answers one of its requests: every request before
 // the first of them is answered or lost.
 void DeviceLink::TakeNamedReply() {
-    const auto current = std::find_if(mOutstanding.begin(), mOutstanding.end(),
-                                      [this](const Outstanding& request) { return request.block == mBlock; });
+    const auto current =
+        std::find_if(mOutstanding.begin(), mOutstanding.end(),
+                     [this](const Outstanding& request) { return request.block == mBlock; });
     mOutstanding.erase(mOutstanding.begin(),
                        current == mOutstanding.end() ? current : current + 1);
 }
@@ -542,7 +543,8 @@ void DeviceLink::DropStaleBytes() {
 // All 64 blocks are in. From a unit not known to echo, after any disturbance, the blocks
 // around it are read again first.
 void DeviceLink::FinishRound() {
-    const bool disturbed = std::find(mDisturbed.begin(), mDisturbed.end(), true) != mDisturbed.end();
+    const bool disturbed =
+        std::find(mDisturbed.begin(), mDisturbed.end(), true) != mDisturbed.end();
     if (mPass == Pass::First && !mEchoKnown && disturbed) {
         StartDrain();
         return;
@@ -559,11 +561,14 @@ void DeviceLink::FinishRound() {
 void DeviceLink::StartDrain() {
     mPass = Pass::Drain;
     mRecheck.clear();
-    for (unsigned block = 0; block < kBlockCount; ++block)
-        if (mDisturbed[block])
-            for (unsigned near = block == 0 ? 0 : block - 1; near <= block + 1 && near < kBlockCount; ++near)
-                if (mRecheck.empty() || mRecheck.back() < near)
-                    mRecheck.push_back(near);
+    for (unsigned block = 0; block < kBlockCount; ++block) {
+        if (!mDisturbed[block])
+            continue;
+        const unsigned last = std::min(block + 1, kBlockCount - 1);
+        for (unsigned near = block == 0 ? 0 : block - 1; near <= last; ++near)
+            if (mRecheck.empty() || mRecheck.back() < near)
+                mRecheck.push_back(near);
+    }
     mBlock = mRecheck.front();
     Status(Format(kReadingAgain, mBlock));
     if (mOutstanding.empty()) {

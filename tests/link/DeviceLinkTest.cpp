@@ -429,7 +429,8 @@ TEST_F(DeviceLinkTest, UnitWithoutEchoIsReadAgainAroundATimeout) {
         }
         EXPECT_FALSE(fresh.ended) << c.name;
         for (unsigned block = 2; block <= 5 && !fresh.ended; ++block) {
-            const Bytes sent(fresh.port.sent.begin() + static_cast<long>(seen), fresh.port.sent.end());
+            const Bytes sent(fresh.port.sent.begin() + static_cast<long>(seen),
+                             fresh.port.sent.end());
             seen = fresh.port.sent.size();
             EXPECT_EQ(sent, ReadBlockRequest(block)) << c.name;
             deliver(UnechoedReply(c.second, block));

@@ -198,7 +198,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
             const bool three = last != std::string::npos && value.find(':') != last;
             if (!ParsePair(three ? value.substr(0, last) : value, number, second) ||
                 number >= 64 || (three && !ParseNumber(value.substr(last + 1), 0, 64, drops)))
-                return UsageError("--late wants BLOCK:MS[:N] with BLOCK from 0 to 63 and N up to 64");
+                return UsageError(
+                    "--late wants BLOCK:MS[:N] with BLOCK from 0 to 63 and N up to 64");
             options.unit.lateBlock = static_cast<int>(number);
             options.unit.lateMs = static_cast<int>(second);
             options.unit.lateDrops = static_cast<int>(drops);
