@@ -185,6 +185,10 @@ void DeviceLink::StartTransfer(TransferMode mode) {
     mEchoDoubted = false;
     mRepeatSeen = false;
     mEchoRun = 0;
+    mPass = Pass::First;
+    mHave.fill(false);
+    mDisturbed.fill(false);
+    mRecheck.clear();
     if (!FlushLink()) {
         EndTransfer(TransferResult::Cancel);
         return;
@@ -249,24 +253,26 @@ void DeviceLink::RequestBlock() {
 
 void DeviceLink::StartVersionCheck() {
     mLinkState = LinkState::VersionCheck;
-    mTries = 0;
+    mTries = 1; // the request sent below
     mBlock = 0;
+    mPass = Pass::First;
     mPassDone = false;
     mVerified.fill(false);
     SendBlockRequest();
 }
 
-// For a unit known to echo, bytes already waiting answer nothing asked from now on: they
-// are dropped before the request goes out (a stale reply still on its way is told by its
-// X byte). For any other unit they are kept: every reply in them is counted against the
-// request it answers, which dropping it unseen would upset.
+// Bytes already waiting answer nothing asked from now on: they are dropped before the
+// request goes out. A stale reply still on its way is told by its X byte from a unit known
+// to echo, and by the requests outstanding from any other.
 void DeviceLink::SendBlockRequest() {
     StartTimer();
-    if (mParserState == kDone || mEchoKnown)
+    if (mEchoKnown) {
         mReplyLength = 0;
-    mParserState = kActive;
-    if (mEchoKnown)
         mPort->ResetRing();
+    } else {
+        DropStaleBytes();
+    }
+    mParserState = kActive;
     mOutstanding.push_back({mBlock, 0});
     Send(ReadBlockRequest(mBlock));
 }
@@ -366,12 +372,24 @@ void DeviceLink::RefuseReply(const std::string& status) {
 }
 
 void DeviceLink::OnBlockReply(int result) {
+    if (mPass == Pass::Drain) {
+        // Nothing is asked while the line falls quiet: every reply answers an old request.
+        if (!mOutstanding.empty())
+            mOutstanding.pop_front();
+        ParseOnAfterDroppedReply();
+        if (mOutstanding.empty())
+            StartRecheck();
+        return;
+    }
     if (result == kReplyRejected || !mBlockReply) {
         // Every complete reply answers one request (for a unit not known to echo, the
         // oldest one outstanding).
         TakeReplyForBlock();
+        Disturb();
         if (result == kReplyRejected) {
             Status(kRejected);
+            if (!mEchoKnown)
+                ParseOnAfterDroppedReply();
             return;
         }
         // A reply without a block type letter carries no block, whatever its bytes add up
@@ -389,17 +407,47 @@ void DeviceLink::OnBlockReply(int result) {
                                echo >= BlockByte(0) && echo <= BlockByte(kBlockCount - 1);
     if (looksRepeated) {
         mRepeatSeen = true;
+        Disturb();
         ParseOnAfterDroppedReply();
         return;
     }
-    if (!TakeReplyForBlock() || (mEchoKnown && !echoes)) {
-        // A late or repeated reply to an earlier request: it is no answer to this one.
-        ParseOnAfterDroppedReply();
-        return;
+    const std::uint8_t* data = mReplyBuffer.data() + kDataAt;
+    if (mEchoKnown) {
+        if (!echoes) {
+            // A late or repeated reply to an earlier request: it is no answer to this one.
+            ParseOnAfterDroppedReply();
+            return;
+        }
+        StopTimer();
+        if (!BlockCheckPasses())
+            return;
+    } else {
+        // Only a reply whose check passes can be told by its data.
+        if (!BlockCheckPasses()) {
+            if (!mOutstanding.empty())
+                mOutstanding.pop_front();
+            Disturb();
+            ParseOnAfterDroppedReply();
+            return;
+        }
+        bool askAgain = false;
+        // A unit that has echoed a block before and names this one: its X is believed for
+        // this reply (a stale reply names its own block and was dropped above).
+        const bool named = echoes && mEverEchoed && !mEchoDoubted;
+        if (named)
+            TakeNamedReply();
+        else if (!TakeUnechoedReply(data, askAgain)) {
+            ParseOnAfterDroppedReply();
+            if (askAgain)
+                RequestBlock();
+            return;
+        }
+        StopTimer();
+        if (mPass == Pass::Recheck) {
+            OnRecheckReply(data);
+            return;
+        }
     }
-    StopTimer();
-    if (!BlockCheckPasses())
-        return;
     mRepeatSeen = false;
     mEverEchoed = mEverEchoed || echoes;
     if (!mEchoKnown) {
@@ -410,37 +458,153 @@ void DeviceLink::OnBlockReply(int result) {
     if (mEchoKnown)
         mOutstanding.clear();
 
-    const std::uint8_t* data = mReplyBuffer.data() + kDataAt;
     std::copy(data, data + kBlockSize, mUnitImage.begin() + mBlock * kBlockSize);
+    mHave[mBlock] = true;
     mVerified[mBlock] = echoes;
     mBlock = NextBlock();
-    if (mLinkState == LinkState::GetBlocks) {
-        if (mBlock < kBlockCount) {
-            mHost.SetProgress(static_cast<int>(mPassDone ? kBlockCount - 1 : mBlock));
-            Status(Format(kBlockOf, mBlock));
-            mTries = 0;
-            RequestBlock();
-            return;
-        }
-        FinishFetch();
-        return;
-    }
-
     // VersionCheck. Time-outs are counted over the whole check; only a block further than
     // the check ever came starts the count again, so a unit that answers some blocks over
     // and over but never all of them cannot keep an unattended check going for ever.
-    if (mBlock > mVersionCheckReached) {
+    if (mLinkState == LinkState::VersionCheck && mBlock > mVersionCheckReached) {
         mVersionCheckReached = mBlock;
         mVersionCheckTimeouts = 0;
     }
     if (mBlock < kBlockCount) {
         mHost.SetProgress(static_cast<int>(mPassDone ? kBlockCount - 1 : mBlock));
-        Status(Format(kCheckingVersion, mBlock));
+        Status(Format(mLinkState == LinkState::GetBlocks ? kBlockOf : kCheckingVersion, mBlock));
         mTries = 0;
         RequestBlock();
         return;
     }
-    CompareVersionsAndPut();
+    FinishRound();
+}
+
+// Which request a reply answers, for a unit not known to echo (the rules are with
+// mPass). False when the reply is not taken for the current block; `askAgain` then says
+// that it may have answered the block's only request all the same (its data equal those of
+// an earlier block still awaited): the block is asked for again at once, so that a lost
+// request does not cost a time-out.
+bool DeviceLink::TakeUnechoedReply(const std::uint8_t* data, bool& askAgain) {
+    if (mOutstanding.empty()) {
+        Disturb(); // more replies than requests: a repeat
+        return false;
+    }
+    const auto ofBlock = [this](const Outstanding& request) { return request.block == mBlock; };
+    if (std::all_of(mOutstanding.begin(), mOutstanding.end(), ofBlock)) {
+        mOutstanding.pop_front();
+        return true;
+    }
+    Disturb();
+    const auto current = std::find_if(mOutstanding.begin(), mOutstanding.end(), ofBlock);
+    bool mine = mPass == Pass::First && current != mOutstanding.end();
+    for (auto request = mOutstanding.begin(); mine && request != current; ++request) {
+        const auto first = mUnitImage.begin() + request->block * kBlockSize;
+        mine = mHave[request->block] && !std::equal(data, data + kBlockSize, first);
+    }
+    if (!mine) {
+        // When this block has one request outstanding and the reply answered it, nothing
+        // more comes for the block.
+        askAgain = mPass == Pass::First &&
+                   std::count_if(mOutstanding.begin(), mOutstanding.end(), ofBlock) == 1;
+        mOutstanding.pop_front();
+        return false;
+    }
+    // It answers a request of this block: every request before that one is answered or lost.
+    mOutstanding.erase(mOutstanding.begin(), current + 1);
+    return true;
+}
+
+// A reply that names the current block answers one of its requests: every request before
+// the first of them is answered or lost.
+void DeviceLink::TakeNamedReply() {
+    const auto current =
+        std::find_if(mOutstanding.begin(), mOutstanding.end(),
+                     [this](const Outstanding& request) { return request.block == mBlock; });
+    mOutstanding.erase(mOutstanding.begin(),
+                       current == mOutstanding.end() ? current : current + 1);
+}
+
+// For a unit not known to echo, the first pass notes where the line was disturbed.
+void DeviceLink::Disturb() {
+    if (!mEchoKnown && mPass == Pass::First && mBlock < kBlockCount)
+        mDisturbed[mBlock] = true;
+}
+
+// Bytes waiting when a request goes out answer nothing asked from now on.
+void DeviceLink::DropStaleBytes() {
+    const bool partial = mParserState == kActive && mReplyLength > 0;
+    if (partial || mPort->ReadByte() >= 0) {
+        mPort->ResetRing();
+        Disturb();
+    }
+    mReplyLength = 0;
+}
+
+// All 64 blocks are in. From a unit not known to echo, after any disturbance, the blocks
+// around it are read again first.
+void DeviceLink::FinishRound() {
+    const bool disturbed =
+        std::find(mDisturbed.begin(), mDisturbed.end(), true) != mDisturbed.end();
+    if (mPass == Pass::First && !mEchoKnown && disturbed) {
+        StartDrain();
+        return;
+    }
+    mPass = Pass::First;
+    if (mLinkState == LinkState::GetBlocks)
+        FinishFetch();
+    else
+        CompareVersionsAndPut();
+}
+
+// Waits until no request asked before can still be answered (each outlives at most two
+// time-outs), so that every reply of the second reading answers what it asked.
+void DeviceLink::StartDrain() {
+    mPass = Pass::Drain;
+    mRecheck.clear();
+    for (unsigned block = 0; block < kBlockCount; ++block) {
+        if (!mDisturbed[block])
+            continue;
+        const unsigned last = std::min(block + 1, kBlockCount - 1);
+        for (unsigned near = block == 0 ? 0 : block - 1; near <= last; ++near)
+            if (mRecheck.empty() || mRecheck.back() < near)
+                mRecheck.push_back(near);
+    }
+    mBlock = mRecheck.front();
+    Status(Format(kReadingAgain, mBlock));
+    if (mOutstanding.empty()) {
+        StartRecheck();
+        return;
+    }
+    mParserState = kActive;
+    mReplyLength = 0;
+    StartTimer();
+}
+
+void DeviceLink::StartRecheck() {
+    mPass = Pass::Recheck;
+    mRecheckAt = 0;
+    mBlock = mRecheck.front();
+    mTries = 0;
+    RequestBlock();
+}
+
+// A block read again must match what the first reading took.
+void DeviceLink::OnRecheckReply(const std::uint8_t* data) {
+    if (!std::equal(data, data + kBlockSize, mUnitImage.begin() + mBlock * kBlockSize)) {
+        Message(mLinkState == LinkState::GetBlocks ? kCaptionGetSettings : kCaptionPutSettings,
+                kReadsDiffer);
+        EndTransfer(TransferResult::Cancel);
+        return;
+    }
+    if (++mRecheckAt < mRecheck.size()) {
+        mBlock = mRecheck[mRecheckAt];
+        Status(Format(kReadingAgain, mBlock));
+        mTries = 0;
+        RequestBlock();
+        return;
+    }
+    mBlock = kBlockCount;
+    FinishRound();
 }
 
 // The block to ask for after the current one: the next in order; after the last, once
@@ -536,23 +700,12 @@ void DeviceLink::OnLinkTimer() {
         break;
     case LinkState::VersionSent:
         StopTimer();
-        Message(kCaptionSetTime, kNoVersionResponse);
+        Message(kCaptionGetVersion, kNoVersionResponse);
         EndTransfer(TransferResult::Cancel);
         break;
     case LinkState::GetBlocks:
-        AgeOutstanding();
-        Status(Format(kTimeoutOnBlock, mTries, mBlock));
-        RequestBlock();
-        break;
     case LinkState::VersionCheck:
-        AgeOutstanding();
-        Status(Format(kTimeoutOnBlock, mTries, mBlock));
-        if (!mOptions.userCanCancel && ++mVersionCheckTimeouts >= kVersionCheckTimeoutLimit) {
-            Message(kCaptionPutSettings, kNoResponse);
-            EndTransfer(TransferResult::Cancel);
-            break;
-        }
-        StartVersionCheck();
+        OnBlockTimeout();
         break;
     case LinkState::PutBlocks:
         Status(Format(kTimeoutOnBlock, mTries, mBlock));
@@ -563,16 +716,48 @@ void DeviceLink::OnLinkTimer() {
     }
 }
 
-// A request of an earlier block that has outlived kLostAfterTimeouts time-outs is taken
-// as lost, so that one lost reply does not make every later reply count as stale.
+void DeviceLink::OnBlockTimeout() {
+    if (!mEchoKnown) {
+        // Resynchronise: whatever waits now answers an earlier request.
+        mPort->ResetRing();
+        mReplyLength = 0;
+        mParserState = kActive;
+        Disturb();
+    }
+    AgeOutstanding();
+    if (mPass == Pass::Drain) {
+        if (mOutstanding.empty())
+            StartRecheck();
+        else
+            StartTimer();
+        return;
+    }
+    Status(Format(kTimeoutOnBlock, mTries, mBlock));
+    if (mLinkState == LinkState::GetBlocks || mPass == Pass::Recheck) {
+        RequestBlock();
+        return;
+    }
+    if (!mOptions.userCanCancel && ++mVersionCheckTimeouts >= kVersionCheckTimeoutLimit) {
+        Message(kCaptionPutSettings, kNoResponse);
+        EndTransfer(TransferResult::Cancel);
+        return;
+    }
+    StartVersionCheck();
+}
+
+// A request that has outlived kLostAfterTimeouts time-outs is lost: no reply to it comes
+// any more.
 void DeviceLink::AgeOutstanding() {
     if (mRepeatSeen)
         mEchoDoubted = true;
     for (auto& request : mOutstanding)
         ++request.timeouts;
-    while (!mOutstanding.empty() && mOutstanding.front().block != mBlock &&
-           mOutstanding.front().timeouts >= kLostAfterTimeouts)
-        mOutstanding.pop_front();
+    // Requests of the block asked for now are kept (a reply to any of them is an answer):
+    // only while the line falls quiet is every old request given up.
+    const bool all = mPass == Pass::Drain;
+    std::erase_if(mOutstanding, [this, all](const Outstanding& request) {
+        return request.timeouts >= kLostAfterTimeouts && (all || request.block != mBlock);
+    });
 }
 
 // ---------------------------------------------------------------------------------------

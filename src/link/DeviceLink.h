@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quentaro {
 
@@ -161,9 +162,18 @@ private:
     void StartVersionCheck();
     void OnReply(int result);
     void OnBlockReply(int result);
+    void OnBlockTimeout();
     void AgeOutstanding();
     void ParseOnAfterDroppedReply();
     unsigned NextBlock();
+    bool TakeUnechoedReply(const std::uint8_t* data, bool& askAgain);
+    void TakeNamedReply();
+    void Disturb();
+    void DropStaleBytes();
+    void FinishRound();
+    void StartDrain();
+    void StartRecheck();
+    void OnRecheckReply(const std::uint8_t* data);
     void OnCodeReply(int result);
     void OnVersionReply(int result);
     void RefuseReply(const std::string& status);
@@ -213,8 +223,9 @@ private:
 
     // Which reply answers which request (GetBlocks and VersionCheck). A unit that echoes
     // the block byte in X is believed; for any other, replies are matched to requests in
-    // the order sent: each entry is an outstanding read-block request (its block, and the
-    // time-outs it has outlived).
+    // the order sent: each entry is a read-block request that may still be answered (its
+    // block, and the time-outs it has outlived). It holds every such request, and may
+    // hold some already answered or lost: a reply pops only the oldest.
     struct Outstanding {
         unsigned block;
         unsigned timeouts;
@@ -230,6 +241,21 @@ private:
     bool mRepeatSeen = false;  // this block got a reply that named another block
     bool mEchoDoubted = false; // ... and again after a time-out: X is no echo
     bool mReparse = false; // a stale reply was dropped: parse what follows it
+
+    // A unit not known to echo. Replies come in the order of the requests, each at most
+    // once; a request that has outlived two time-outs unanswered is lost. A reply is taken
+    // for the current block when every request outstanding is of that block, or when its
+    // data differ from every earlier block still awaited (so it cannot be a late answer to
+    // one of them). Whatever disturbed the line (a time-out, a reply that could be stale
+    // or repeated, bytes waiting when a request went out, a damaged reply) marks the
+    // block it happened at: once all blocks are in, the line is left to fall quiet and the
+    // marked blocks and their neighbours are read again, and must match.
+    enum class Pass { First, Drain, Recheck };
+    Pass mPass = Pass::First;
+    std::array<bool, kBlockCount> mHave{};      // blocks taken so far
+    std::array<bool, kBlockCount> mDisturbed{}; // blocks near which the line was disturbed
+    std::vector<unsigned> mRecheck;             // blocks read again, in order
+    std::size_t mRecheckAt = 0;
     bool mTimerRunning = false;
     bool mEnded = false;
 };

@@ -7,6 +7,7 @@ namespace quentaro::link_text {
 inline constexpr const char* kCaptionSetTime = "Set Time";
 inline constexpr const char* kCaptionGetSettings = "Get Settings";
 inline constexpr const char* kCaptionPutSettings = "Put Settings";
+inline constexpr const char* kCaptionGetVersion = "Get Version";
 inline constexpr const char* kCaptionOpenGet = "OVRIN Settings - Get Settings";
 inline constexpr const char* kCaptionOpenPut = "OVRIN Settings - Put Settings";
 
@@ -29,6 +30,9 @@ inline constexpr const char* kCantSeekVersion = "Can't get version number from %
 inline constexpr const char* kNoVersionByte = "version byte not present\n";
 inline constexpr const char* kCantWrite = "Can't write to %s";
 // After the record store's own fault: a fetched image that is not whole is not kept.
+// A block read twice from a unit whose replies could not all be told apart.
+inline constexpr const char* kReadsDiffer =
+    "The OVRIN gave different settings when they were read again; nothing was written.";
 inline constexpr const char* kFetchDamaged =
     "The settings read from the OVRIN are damaged; nothing was written.";
 
@@ -39,6 +43,7 @@ inline constexpr const char* kBadCheck1 = "bad check #1 %02x %02x\n";
 inline constexpr const char* kBadCheck2 = "bad check #2 %02x %02x\n";
 inline constexpr const char* kBlockOf = "%u of 64\n";
 inline constexpr const char* kCheckingVersion = "Checking version (%u of 64)\n";
+inline constexpr const char* kReadingAgain = "Reading block %u again\n";
 inline constexpr const char* kTimeoutOnBlock = "Timeout %u on block %u\n";
 
 // Titles of the transfer (window title, title line).

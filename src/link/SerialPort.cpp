@@ -1,5 +1,7 @@
 #include "link/SerialPort.h"
 
+#include "link/LineRestore.h"
+
 #include "model/Text.h"
 
 #include <cerrno>
@@ -177,6 +179,7 @@ int SerialPort::OpenDevice(const std::string& path, int port, unsigned baud, Not
         if (mLineSaved)
             ::tcsetattr(fd, TCSANOW, &mSavedLine);
         mLineSaved = false;
+        ForgetLineSettings(fd);
         ::close(fd);
         return 1;
     }
@@ -232,6 +235,7 @@ int SerialPort::ConfigureLine(int fd, unsigned baud) {
     }
     mSavedLine = line;
     mLineSaved = true;
+    RememberLineSettings(fd, line); // put back even when a signal ends the program
     speed_t speed = B0;
     if (!SpeedCode(baud, speed)) {
         mOpenError = EINVAL;
@@ -282,6 +286,7 @@ void SerialPort::CloseDevice() {
     if (mLineSaved)
         ::tcsetattr(mPortFd, TCSANOW, &mSavedLine);
     mLineSaved = false;
+    ForgetLineSettings(mPortFd);
     ::close(mPortFd);
     mPortFd = -1;
 }

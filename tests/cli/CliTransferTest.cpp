@@ -22,7 +22,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <poll.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -192,7 +194,7 @@ TEST(CliTransfer, PutToASilentUnitGivesUpAfterThreeTimeouts) {
     const auto put =
         test::RunTool({"put", dir.File("send.qsf"), "--device", unit.Device(), "--progress"});
     EXPECT_EQ(put.status, kExitFailed);
-    EXPECT_EQ(put.err, "Timeout 0 on block 0\nTimeout 0 on block 0\nTimeout 0 on block 0\n"
+    EXPECT_EQ(put.err, "Timeout 1 on block 0\nTimeout 1 on block 0\nTimeout 1 on block 0\n"
                        "Put Settings: OVRIN did not respond\n");
 }
 
@@ -308,6 +310,67 @@ TEST(CliTransfer, LateAndRepeatedRepliesStillFetchTheExactImage) {
         const auto get = test::RunTool({"get", dir.File("got.qsf"), "--device", unit.Device()});
         EXPECT_EQ(get.status, kExitOk) << faults[0] << get.err;
         EXPECT_EQ(ReadFileBytes(dir.File("got.qsf")), FileBytes(image, 5)) << faults[0];
+    }
+}
+
+bool SameLine(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && cfgetospeed(&a) == cfgetospeed(&b) &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+TEST(CliTransfer, EndedBySignalLeavesTheLineAsFound) {
+    // Ctrl+C, timeout(1), a service manager, a closed terminal: whatever ends a get that
+    // waits for a silent unit, the line keeps the settings it had before the run.
+    TempDir dir;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1}) {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        const std::string slavePath = ::ptsname(master);
+        const int slave = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(slave, 0);
+        termios found{};
+        ASSERT_EQ(::tcgetattr(slave, &found), 0);
+        found.c_lflag |= ICANON | ECHO;
+        cfsetospeed(&found, B2400);
+        cfsetispeed(&found, B2400);
+        ASSERT_EQ(::tcsetattr(slave, TCSANOW, &found), 0);
+        ASSERT_EQ(::tcgetattr(slave, &found), 0);
+
+        std::vector<std::string> args = {kBin + "/quentaro-cli", "get", dir.File("got.qsf"),
+                                         "--device", slavePath};
+        auto argv = Argv(args);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // The preamble and the first read request: the run has set the line up.
+        std::size_t got = 0;
+        pollfd ready{master, POLLIN, 0};
+        while (got < 138 + 4 && ::poll(&ready, 1, 5000) > 0) {
+            char chunk[256];
+            const ssize_t n = ::read(master, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        EXPECT_EQ(got, 138u + 4u) << strsignal(signal);
+        termios during{};
+        ASSERT_EQ(::tcgetattr(slave, &during), 0);
+        EXPECT_FALSE(SameLine(during, found)) << strsignal(signal);
+        ::kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+        termios after{};
+        ASSERT_EQ(::tcgetattr(slave, &after), 0);
+        EXPECT_TRUE(SameLine(after, found)) << strsignal(signal);
+        ::close(slave);
+        ::close(master);
     }
 }
 

@@ -263,7 +263,7 @@ TEST(NetworkLink, ServersThatRefuseHangOrSaySomethingElseEndWithinTheirBounds) {
                      "Can't connect to " + host(refused) + ": Connection refused"),
          0},
         // Accepted, then nothing: raw TCP has no handshake, so the unit's silence ends it.
-        {url("tcp", silent.Port()), "Set Time: OVRIN did not respond, or version is less than 5.125\n",
+        {url("tcp", silent.Port()), "Get Version: OVRIN did not respond, or version is less than 5.125\n",
          150},
         {url("rfc2217", silent.Port()),
          OpenFailure(url("rfc2217", silent.Port()),

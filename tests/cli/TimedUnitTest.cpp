@@ -193,6 +193,48 @@ TEST_F(TimedUnitTest, ReplyLateOnceOnABlockIsNotTakenForTheNext) {
     }
 }
 
+std::size_t CountTimeouts(const std::vector<std::string>& statusTexts) {
+    return static_cast<std::size_t>(std::count_if(
+        statusTexts.begin(), statusTexts.end(),
+        [](const std::string& text) { return text.rfind("Timeout ", 0) == 0; }));
+}
+
+TEST_F(TimedUnitTest, UnitWithoutEchoAnsweringLateAndDroppingRequests) {
+    // The reply to the first read of block 2 comes late and the unit drops the reads
+    // that come meanwhile: the image is still exact, and each dropped read costs one
+    // time-out, not one on every later block.
+    const struct {
+        int lateBlock;
+        int lateMs;
+        int drops;
+    } cases[] = {{2, 4100, 1}, {2, 6000, 1}, {2, 4100, 2}, {5, 0, 1}, {63, 4100, 1}, {0, 6000, 1}};
+    for (const auto& c : cases) {
+        UnitOptions options;
+        options.echoBlock = false;
+        options.lateBlock = c.lateBlock;
+        options.lateMs = c.lateMs;
+        options.lateDrops = c.drops;
+        const auto result = Fetch(options);
+        const std::string name = "late " + std::to_string(c.lateBlock) + ":" +
+                                 std::to_string(c.lateMs) + ":" + std::to_string(c.drops);
+        EXPECT_EQ(result, TransferResult::Ok) << name;
+        ExpectExactOrUntouched(result, name.c_str());
+        EXPECT_EQ(CountTimeouts(host->statusTexts), static_cast<std::size_t>(c.drops)) << name;
+    }
+}
+
+TEST_F(TimedUnitTest, UnitWithoutEchoAnsweringAfterTwoTimeouts) {
+    // The reply comes after its block was asked for three times; the answers to the
+    // repeats follow it and are no answers to the blocks asked for next.
+    UnitOptions options;
+    options.echoBlock = false;
+    options.lateBlock = 5;
+    options.lateMs = 9000;
+    const auto result = Fetch(options);
+    EXPECT_EQ(result, TransferResult::Ok);
+    ExpectExactOrUntouched(result, "late 5:9000");
+}
+
 TEST_F(TimedUnitTest, EveryReplyLateBeyondTheTimeout) {
     // --delay 4100: every reply comes after its request has been repeated.
     UnitOptions options;
@@ -245,6 +287,10 @@ TEST_F(TimedUnitTest, UnitAnsweringOnlyBlockZeroEndsAFetchAndAnUnattendedPut) {
     EXPECT_EQ(putHost.messages[0].text, "OVRIN did not respond");
     EXPECT_EQ(only0.BlocksWritten(), 0u);
     EXPECT_LT(putHost.line.now, 60'000); // within a minute of its clock
+    // Each time-out names the requests sent for its block: never 0.
+    for (const std::string& status : putHost.statusTexts)
+        EXPECT_NE(status.rfind("Timeout 0 ", 0), 0u) << status;
+    EXPECT_GE(CountTimeouts(putHost.statusTexts), 3u);
 }
 
 TEST_F(TimedUnitTest, SilentUnitLeavesTheTargetAsItWas) {

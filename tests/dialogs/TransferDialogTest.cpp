@@ -290,7 +290,7 @@ void TransferDialogTest::TimeOutsEndWithTheirMessages_data() {
     QTest::newRow("set time") << int(TransferMode::SetTime) << true << "Set Time"
                               << "OVRIN did not respond"
                               << "";
-    QTest::newRow("version") << int(TransferMode::GetVersion) << true << "Set Time"
+    QTest::newRow("version") << int(TransferMode::GetVersion) << true << "Get Version"
                              << "OVRIN did not respond, or version is less than 5.125"
                              << "";
     QTest::newRow("get: three requests of block 0")
@@ -300,7 +300,7 @@ void TransferDialogTest::TimeOutsEndWithTheirMessages_data() {
     QTest::newRow("put check, nobody to cancel")
         << int(TransferMode::PutSettings) << false << "Put Settings"
         << "OVRIN did not respond"
-        << "Timeout 0 on block 0";
+        << "Timeout 1 on block 0";
 }
 
 void TransferDialogTest::TimeOutsEndWithTheirMessages() {

@@ -19,6 +19,7 @@
 #include "model/SettingsImage.h"
 #include "model/UserPrompt.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,13 +57,19 @@ public:
         }
     }
     int ReadByte() override {
-        if (ring.empty())
+        if (mRead == mRing.size()) {
+            mRing.clear();
+            mRead = 0;
             return -1;
-        const int byte = ring.front();
-        ring.pop_front();
-        return byte;
+        }
+        return mRing[mRead++];
     }
-    void ResetRing() override { ring.clear(); }
+    void ResetRing() override {
+        mRing.clear();
+        mRead = 0;
+    }
+    // What the line brings in, behind what is still waiting.
+    void Arrive(const Bytes& bytes) { mRing.insert(mRing.end(), bytes.begin(), bytes.end()); }
 
     struct Request {
         unsigned block;
@@ -77,9 +84,12 @@ public:
         pending = kept;
     }
     std::deque<Request> pending; // blocks asked for and not yet answered, oldest first
-    std::deque<std::uint8_t> ring;
 
 private:
+    // The receive ring: bytes from mRead on are waiting (a vector with a read position
+    // costs less per byte than a deque, which counts in the sanitizer build).
+    Bytes mRing;
+    std::size_t mRead = 0;
     Bytes mFrame;
 };
 
@@ -121,6 +131,19 @@ inline Bytes BlockReply(const SettingsImage& image, unsigned block, bool echo) {
     reply.push_back(static_cast<std::uint8_t>(sum >> 8));
     reply.push_back(kEtx);
     return reply;
+}
+
+// The 64 replies of kImage, built once (echoing or not).
+inline const Bytes& CachedReply(const SettingsImage& image, unsigned block, bool echo) {
+    static const auto replies = [&image] {
+        std::array<std::array<Bytes, kBlockCount>, 2> all;
+        for (unsigned b = 0; b < kBlockCount; ++b) {
+            all[0][b] = BlockReply(image, b, false);
+            all[1][b] = BlockReply(image, b, true);
+        }
+        return all;
+    }();
+    return replies[echo ? 1 : 0][block];
 }
 
 inline Bytes ReadAll(const std::string& path) {
@@ -169,7 +192,7 @@ inline bool RunFetchScript(const std::uint8_t* data, std::size_t size, const std
     link.BeginTransfer(TransferMode::GetSettings, target);
 
     auto deliver = [&](const Bytes& bytes) {
-        host.port.ring.insert(host.port.ring.end(), bytes.begin(), bytes.end());
+        host.port.Arrive(bytes);
         link.OnBytesArrived();
     };
     auto answerOldest = [&](int copies, bool garble) {
@@ -177,9 +200,13 @@ inline bool RunFetchScript(const std::uint8_t* data, std::size_t size, const std
             return;
         const unsigned block = host.port.pending.front().block;
         host.port.pending.pop_front();
-        Bytes reply = BlockReply(kImage, block < kBlockCount ? block : 0, echo);
-        if (garble)
-            reply[10] ^= 0x20;
+        const Bytes& reply = CachedReply(kImage, block < kBlockCount ? block : 0, echo);
+        if (garble) {
+            Bytes garbled = reply;
+            garbled[10] ^= 0x20;
+            deliver(garbled);
+            return;
+        }
         for (int i = 0; i < copies; ++i)
             deliver(reply);
     };
@@ -200,7 +227,7 @@ inline bool RunFetchScript(const std::uint8_t* data, std::size_t size, const std
             break;
         case 4: // a reply of another block: late, repeated or shifted
             if (echo)
-                deliver(BlockReply(kImage, (op >> 3) % kBlockCount, true));
+                deliver(CachedReply(kImage, (op >> 3) % kBlockCount, true));
             else
                 answerOldest(1, false);
             break;

@@ -212,11 +212,11 @@ TEST_F(DeviceLinkTest, GetVersionUnreadableReplyStopsTheTimer) {
     EXPECT_FALSE(host.ended);
 }
 
-TEST_F(DeviceLinkTest, GetVersionTimeoutNamesSetTime) {
+TEST_F(DeviceLinkTest, GetVersionTimeoutHasItsOwnCaption) {
     link->BeginTransfer(TransferMode::GetVersion);
     link->OnLinkTimer();
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].caption, "Set Time");
+    EXPECT_EQ(host.messages[0].caption, "Get Version");
     EXPECT_EQ(host.messages[0].text, "OVRIN did not respond, or version is less than 5.125");
     EXPECT_EQ(host.ended, TransferResult::Cancel);
 }
@@ -383,6 +383,72 @@ TEST_F(DeviceLinkTest, ReplyWithoutBlockLetterIsNeverTakenAsABlock) {
     EXPECT_EQ(TakeSent(), ReadBlockRequest(0));
 }
 
+// A block reply from a unit that does not echo the block byte: X is 0.
+Bytes UnechoedReply(const SettingsImage& image, unsigned block) {
+    Bytes reply = BlockReply(image, block);
+    reply[2] = 0;
+    unsigned sum = 0;
+    for (std::size_t i = 2; i <= 130; ++i)
+        sum += reply[i];
+    reply[131] = static_cast<std::uint8_t>(sum & 0xFF);
+    reply[132] = static_cast<std::uint8_t>(sum >> 8);
+    return reply;
+}
+
+TEST_F(DeviceLinkTest, UnitWithoutEchoIsReadAgainAroundATimeout) {
+    // The request of block 3 is lost; the reply after the repeat's could still have been
+    // a late one for block 3. Once all blocks are in, blocks 2 to 5 are read again; the
+    // fetch ends with OK only when they match what the first reading took.
+    const SettingsImage unit = PatternImage(0x1234, 6);
+    SettingsImage changed = unit;
+    changed[3 * kBlockSize + 10] ^= 0x55;
+    const Bytes before = FileBytes(PatternImage(0x1234, 98), 5);
+    const struct {
+        const char* name;
+        const SettingsImage& second;
+        bool ok;
+    } cases[] = {{"same", unit, true}, {"changed", changed, false}};
+    for (const auto& c : cases) {
+        FakeLinkHost fresh;
+        DeviceLink getLink(fresh, document);
+        const std::string path = dir + "/reread.qsf";
+        WriteFile(path, before);
+        getLink.BeginTransfer(TransferMode::GetSettings, path);
+        auto deliver = [&](const Bytes& reply) {
+            fresh.port.Queue(reply);
+            getLink.OnBytesArrived();
+        };
+        for (unsigned block = 0; block < 3; ++block)
+            deliver(UnechoedReply(unit, block));
+        getLink.OnLinkTimer();
+        EXPECT_EQ(fresh.statusTexts.back(), "Timeout 1 on block 3\n") << c.name;
+        std::size_t seen = 0;
+        for (unsigned block = 3; block < kBlockCount; ++block) {
+            seen = fresh.port.sent.size();
+            deliver(UnechoedReply(unit, block));
+        }
+        EXPECT_FALSE(fresh.ended) << c.name;
+        for (unsigned block = 2; block <= 5 && !fresh.ended; ++block) {
+            const Bytes sent(fresh.port.sent.begin() + static_cast<long>(seen),
+                             fresh.port.sent.end());
+            seen = fresh.port.sent.size();
+            EXPECT_EQ(sent, ReadBlockRequest(block)) << c.name;
+            deliver(UnechoedReply(c.second, block));
+        }
+        EXPECT_EQ(fresh.ended, c.ok ? TransferResult::Ok : TransferResult::Cancel) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(ReadFile(path), FileBytes(unit, 5)) << c.name;
+            EXPECT_TRUE(fresh.messages.empty()) << c.name;
+        } else {
+            EXPECT_EQ(ReadFile(path), before) << c.name;
+            ASSERT_EQ(fresh.messages.size(), 1u) << c.name;
+            EXPECT_EQ(fresh.messages[0].caption, "Get Settings");
+            EXPECT_EQ(fresh.messages[0].text, "The OVRIN gave different settings when they "
+                                              "were read again; nothing was written.");
+        }
+    }
+}
+
 TEST_F(DeviceLinkTest, SplitRepliesNoiseAndTrailingBytes) {
     const SettingsImage unit = PatternImage(0x1234, 5);
     const std::string path = dir + "/split.qsf";
@@ -529,7 +595,7 @@ TEST_F(DeviceLinkTest, VersionCheckStartsAgainOnEveryTimeout) {
     EXPECT_EQ(TakeSent(), ReadBlockRequest(0));
     for (int timeout = 0; timeout < 10; ++timeout) { // visible dialog: no limit
         link->OnLinkTimer();
-        EXPECT_EQ(host.statusTexts.back(), "Timeout 0 on block 0\n");
+        EXPECT_EQ(host.statusTexts.back(), "Timeout 1 on block 0\n");
         EXPECT_EQ(TakeSent(), ReadBlockRequest(0));
     }
     EXPECT_FALSE(host.ended);

@@ -4,7 +4,10 @@
 #include "fuzz/FetchScript.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 
 namespace quentaro {
@@ -46,6 +49,23 @@ TEST(FetchScript, ShiftedAndRepeatedSequences) {
                 << "echo " << echo << " shift " << shift;
         }
     }
+}
+
+// Scripts the fuzzer once found ending with OK and a wrong file; fuzz_fetch starts from
+// the same directory.
+TEST(FetchScript, FoundScriptsReplay) {
+    test::TempDir dir;
+    const std::filesystem::path corpus =
+        std::filesystem::path(QUENTARO_SOURCE_DIR) / "tests/fuzz/fetch-corpus";
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> script(std::istreambuf_iterator<char>(in), {});
+        EXPECT_TRUE(RunFetchScript(script.data(), script.size(), dir.Path().string()))
+            << entry.path().filename();
+        ++replayed;
+    }
+    EXPECT_GE(replayed, 3);
 }
 
 } // namespace

@@ -192,10 +192,17 @@ void UnitEmulator::HandleRequest(std::vector<ReplyPiece>& reply) {
             mEvents.push_back(Format("ignored read %u", block));
             return;
         }
+        if (mDropsLeft > 0) {
+            --mDropsLeft;
+            mEvents.push_back(Format("dropped read %u", block));
+            return;
+        }
         mEvents.push_back(Format("read %u", block));
         {
             const bool late = static_cast<int>(block) == mOptions.lateBlock &&
                               mRequestsSeen[{command, block}] == 1;
+            if (late)
+                mDropsLeft = mOptions.lateDrops;
             Shape(BlockReply(block, fault == Fault::BadCheck), reply, fault,
                   late ? mOptions.lateMs : 0);
         }

@@ -50,6 +50,9 @@ struct UnitOptions {
     // the next request behind it); -1: none.
     int lateBlock = -1;
     int lateMs = 0;
+    // Busy with that late reply, the unit drops this many read requests that come after
+    // it (a link that repeats its request meanwhile gets no answer to the repeat).
+    int lateDrops = 0;
     bool twice = false;      // every reply is sent twice, back to back
     bool onlyBlock0 = false; // reads of any block but 0 get no reply
 };
@@ -100,6 +103,7 @@ private:
     std::vector<std::uint8_t> mClock;
     unsigned mReboots = 0;
     unsigned mBlocksWritten = 0;
+    int mDropsLeft = 0; // read requests still to drop after the late reply
 };
 
 // Parses a fault name ("silent", "reject", "badcheck", "noetx"); false when unknown.

@@ -63,7 +63,8 @@ const char kUsage[] =
     "  --noise N              N bytes of line noise before each reply\n"
     "  --split N[:MS]         send replies in pieces of N bytes, MS milliseconds apart\n"
     "  --delay MS             wait MS milliseconds before each reply\n"
-    "  --late BLOCK:MS        answer the first read of BLOCK MS milliseconds late\n"
+    "  --late BLOCK:MS[:N]    answer the first read of BLOCK MS milliseconds late, and drop\n"
+    "                         the N reads that come after it (default 0)\n"
     "  --twice                send every reply twice\n"
     "  --only-block0          answer reads of block 0 only\n"
     "  --no-echo              put 0x00 in a block reply's X byte instead of the block byte\n"
@@ -205,10 +206,16 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.unit.splitPauseMs = static_cast<int>(second);
         } else if (arg == "--late") {
             second = 0;
-            if (!ParsePair(value, number, second) || number >= 64)
-                return UsageError("--late wants BLOCK:MS with BLOCK from 0 to 63");
+            long drops = 0;
+            const auto last = value.rfind(':');
+            const bool three = last != std::string::npos && value.find(':') != last;
+            if (!ParsePair(three ? value.substr(0, last) : value, number, second) ||
+                number >= 64 || (three && !ParseNumber(value.substr(last + 1), 0, 64, drops)))
+                return UsageError(
+                    "--late wants BLOCK:MS[:N] with BLOCK from 0 to 63 and N up to 64");
             options.unit.lateBlock = static_cast<int>(number);
             options.unit.lateMs = static_cast<int>(second);
+            options.unit.lateDrops = static_cast<int>(drops);
         } else if (arg == "--delay") {
             if (!ParseNumber(value, 0, 1000000, number))
                 return UsageError("--delay wants milliseconds");
