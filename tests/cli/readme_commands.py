@@ -124,10 +124,11 @@ def main():
                 skipped += 1
                 continue
             shown = command.strip()
+            # The README's own paths first: the program's path may itself lie under /tmp.
+            command = command.replace("/tmp/", scratch + "/")
+            command = re.sub(r"/dev/(?:tty[A-Za-z]*[0-9]+|pts/[0-9N]+)", pty, command)
             command = re.sub(r"(?<![\w/.-])(?:\S*/)?build/bin/quentaro-cli\b", cli, command)
             command = re.sub(r"(?<![\w/.-])quentaro-cli\b", cli, command)
-            command = re.sub(r"/dev/(?:tty[A-Za-z]*[0-9]+|pts/[0-9N]+)", pty, command)
-            command = command.replace("/tmp/", scratch + "/")
             words = command.split()
             for i, word in enumerate(words):
                 if not word.endswith(".qsf") or word.startswith("-"):
