@@ -683,6 +683,7 @@ void CMainSheet::closeEvent(QCloseEvent* event) {
         mSessionEnding = false;
         PagesToImage();
         if (mDocument.CurrentImage() == mSessionImage) {
+            RememberWindowPosition();
             mEnded = true;
             event->accept();
             emit Ended();

@@ -665,9 +665,12 @@ void MainSheetTest::SessionEnd() {
 
     mFix->prompt->Answer(MsgAnswer::Yes);
     QVERIFY(mSheet->QueryEndSession());
-    // The windows closed by the ending session close without asking again.
+    // The windows closed by the ending session close without asking again, and the
+    // window's place is kept as at every other ending.
+    QVERIFY(!QSettings(mFix->env->ConfigFile(), QSettings::IniFormat).contains("Pos/Top"));
     mSheet->windowHandle()->close();
     QVERIFY(mSheet->HasEnded());
+    QVERIFY(QSettings(mFix->env->ConfigFile(), QSettings::IniFormat).contains("Pos/Top"));
     QCOMPARE(mFix->prompt->messages.size(), std::size_t{2});
     QCOMPARE(ReadWord(*reinterpret_cast<const SettingsImage*>(ReadBytes(mFix->file).data()), 6),
              20);
