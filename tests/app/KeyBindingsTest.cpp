@@ -49,11 +49,8 @@ private:
 
 void KeyBindingsTest::init() {
     mFix = std::make_unique<SheetFixture>();
-    StartupOptions options;
-    options.mFileName = mFix->file;
-    bool started = false;
-    mSheet = StartSheet(options, mFix->defaultFile, &started);
-    QVERIFY(started);
+    mSheet = StartSheetOnSite(*mFix);
+    QVERIFY(mSheet);
 }
 
 void KeyBindingsTest::cleanup() {

@@ -100,11 +100,8 @@ private:
 
 void MnemonicsTest::init() {
     mFix = std::make_unique<SheetFixture>();
-    StartupOptions options;
-    options.mFileName = mFix->file;
-    bool started = false;
-    mSheet = StartSheet(options, mFix->defaultFile, &started);
-    QVERIFY(started);
+    mSheet = StartSheetOnSite(*mFix);
+    QVERIFY(mSheet);
 }
 
 void MnemonicsTest::cleanup() {

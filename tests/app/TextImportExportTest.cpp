@@ -42,11 +42,8 @@ private:
 
 void TextImportExportTest::init() {
     mFix = std::make_unique<SheetFixture>();
-    StartupOptions options;
-    options.mFileName = mFix->file;
-    bool started = false;
-    mSheet = StartSheet(options, mFix->defaultFile, &started);
-    QVERIFY(started);
+    mSheet = StartSheetOnSite(*mFix);
+    QVERIFY(mSheet);
 }
 
 void TextImportExportTest::cleanup() {

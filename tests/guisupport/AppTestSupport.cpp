@@ -17,4 +17,14 @@ std::unique_ptr<CMainSheet> StartSheet(StartupOptions options, const std::string
     return sheet;
 }
 
+std::unique_ptr<CMainSheet> StartSheetOnSite(const SheetFixture& fixture) {
+    StartupOptions options;
+    options.mFileName = fixture.file;
+    bool started = false;
+    auto sheet = StartSheet(options, fixture.defaultFile, &started);
+    if (!started)
+        sheet.reset();
+    return sheet;
+}
+
 } // namespace quentaro::test

@@ -176,5 +176,8 @@ namespace quentaro::test {
 // A main window started on `options`, with the default file defaulting to `defaultFile`.
 std::unique_ptr<CMainSheet> StartSheet(StartupOptions options, const std::string& defaultFile,
                                        bool* started = nullptr);
+// A main window started on the fixture's site.qsf, as most main-window tests begin; null
+// when it did not start.
+std::unique_ptr<CMainSheet> StartSheetOnSite(const SheetFixture& fixture);
 
 } // namespace quentaro::test
