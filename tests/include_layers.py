@@ -2,9 +2,11 @@
 """Fails when a file in src/ includes a header of a layer above its own.
 
 The layers, lowest first. The core (model ... textform) is standard C++ with no toolkit;
-the editor's folders sit on it: widgets/ holds what pages and dialogs stand on (the page
+the editor's folders sit on it: ui/ holds what pages and dialogs stand on (the page
 contract, control ids, data exchange, help window, prompt and file-dialog doors), dialogs/
-build on widgets/, pages/ on dialogs/, and app/ puts the window together.
+build on ui/, pages/ on dialogs/, and app/ puts the window together. Each of ui/, dialogs/
+and pages/ is a library of its own that links only the one below it, so the linker holds
+the same order.
 
     include_layers.py SRC_DIR
 """
@@ -13,7 +15,7 @@ import re
 import sys
 
 LAYERS = ["model", "refdata", "lists", "report", "link", "check", "textform",
-          "widgets", "dialogs", "pages", "app"]
+          "ui", "dialogs", "pages", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/[^"]+"')
 
 

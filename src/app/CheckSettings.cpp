@@ -6,8 +6,8 @@
 #include "dialogs/CheckDialog.h"
 #include "lists/FilterEditor.h"
 #include "lists/HeaderEditor.h"
-#include "widgets/ControlIds.h"
-#include "widgets/SettingsPage.h"
+#include "ui/ControlIds.h"
+#include "ui/SettingsPage.h"
 #include "refdata/LocationCatalog.h"
 
 #include <QComboBox>

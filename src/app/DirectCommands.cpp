@@ -2,7 +2,7 @@
 // the open file to the unit, reboot it, set its clock, read its version, and the serial
 // settings. Every command but Reboot runs one exchange in a transfer dialog, which owns
 // its own serial port; Reboot sends through the main window's port and awaits nothing.
-#include "widgets/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "app/MainSheet.h"
 #include "app/StoredSettings.h"
 #include "dialogs/CommSettings.h"

@@ -1,12 +1,12 @@
 // The file commands of the main window: New, Open, Save and Save As, the change test, the
 // questions that protect unsaved changes, the backup beside a saved file and the titles.
-#include "widgets/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "app/MainSheet.h"
 #include "model/FileIo.h"
 #include "model/RecordStore.h"
 #include "model/UserPrompt.h"
 #include "refdata/LocationCatalog.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 
 #include <QFileInfo>
 #include <QString>

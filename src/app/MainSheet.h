@@ -6,14 +6,14 @@
 #pragma once
 
 #include "app/SettingsCommandLine.h"
-#include "widgets/HelpWindow.h"
+#include "ui/HelpWindow.h"
 #include "link/PortMap.h"
 #include "model/PageMembers.h"
 #include "model/SettingsImage.h"
-#include "widgets/PageHost.h"
+#include "ui/PageHost.h"
 #include "pages/PageRegistry.h"
-#include "widgets/ContextHelp.h"
-#include "widgets/HelpIdMap.h"
+#include "ui/ContextHelp.h"
+#include "ui/HelpIdMap.h"
 
 #include <QMainWindow>
 #include <QSize>

@@ -1,11 +1,11 @@
 #include "app/SettingsApp.h"
 
-#include "widgets/RecordText.h"
+#include "ui/RecordText.h"
 
-#include "widgets/AppIcon.h"
-#include "widgets/FileDialogs.h"
+#include "ui/AppIcon.h"
+#include "ui/FileDialogs.h"
 #include "app/MainSheet.h"
-#include "widgets/QtPrompt.h"
+#include "ui/QtPrompt.h"
 #include "app/SettingsCommandLine.h"
 #include "model/UserPrompt.h"
 

@@ -2,7 +2,7 @@
 // dialog. The open document is never changed by it.
 #include "app/MainSheet.h"
 #include "dialogs/ShowSettingsDialog.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 
 namespace quentaro {
 

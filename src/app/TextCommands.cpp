@@ -3,10 +3,10 @@
 #include "model/FileIo.h"
 #include "model/ProgramPaths.h"
 #include "model/UserPrompt.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 #include "refdata/LocationCatalog.h"
 #include "textform/SettingsText.h"
-#include "widgets/FileDialogs.h"
+#include "ui/FileDialogs.h"
 
 #include <QFileInfo>
 #include <cerrno>

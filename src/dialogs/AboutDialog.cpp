@@ -1,7 +1,7 @@
 #include "dialogs/AboutDialog.h"
 
 #include "dialogs/DialogLook.h"
-#include "widgets/AppIcon.h"
+#include "ui/AppIcon.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

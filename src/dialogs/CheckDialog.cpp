@@ -1,6 +1,6 @@
 #include "dialogs/CheckDialog.h"
 
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

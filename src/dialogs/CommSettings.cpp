@@ -5,7 +5,7 @@
 #include "link/PortMap.h"
 #include "link/SerialDevices.h"
 #include "model/UserPrompt.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

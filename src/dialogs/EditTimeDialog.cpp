@@ -1,7 +1,7 @@
 #include "dialogs/EditTimeDialog.h"
 
 #include "dialogs/DialogLook.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>

@@ -3,8 +3,8 @@
 #include "dialogs/DialogLook.h"
 #include "dialogs/UpperCaseEdit.h"
 #include "model/UserPrompt.h"
-#include "widgets/ControlIds.h"
-#include "widgets/RecordText.h"
+#include "ui/ControlIds.h"
+#include "ui/RecordText.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 #include "dialogs/SelectDialogs.h"
 
 #include "dialogs/DialogLook.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "refdata/LocationCatalog.h"
-#include "widgets/RecordText.h"
+#include "ui/RecordText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogLook.h"
 #include "model/UserPrompt.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "report/SettingsReport.h"
 
 #include <QAbstractTextDocumentLayout>

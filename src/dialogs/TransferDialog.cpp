@@ -4,7 +4,7 @@
 #include "link/LinkTexts.h"
 #include "link/LinkTransport.h"
 #include "model/UserPrompt.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "pages/FieldPage.h"
 
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/FieldMark.h"
 #include "pages/NumberField.h"
-#include "widgets/RecordText.h"
+#include "ui/RecordText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

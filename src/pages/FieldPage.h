@@ -9,7 +9,7 @@
 #pragma once
 
 #include "model/FieldTable.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 
 #include <QString>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "pages/FilterTab.h"
 
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "pages/HeaderTab.h"
 
 #include "model/PageMembers.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "refdata/EventCatalog.h"
 #include "pages/FieldMark.h"
 #include "pages/NumberField.h"
-#include "widgets/RecordText.h"
+#include "ui/RecordText.h"
 
 #include <QCheckBox>
 #include <algorithm>

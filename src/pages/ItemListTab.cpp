@@ -1,8 +1,8 @@
 #include "pages/ItemListTab.h"
 
 #include "model/SettingsImage.h"
-#include "widgets/ControlIds.h"
-#include "widgets/RecordText.h"
+#include "ui/ControlIds.h"
+#include "ui/RecordText.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -10,7 +10,7 @@
 
 #include "lists/ListPageEditor.h"
 #include "pages/ListPageDialogs.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 
 #include <memory>
 #include <span>

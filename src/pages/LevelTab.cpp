@@ -2,7 +2,7 @@
 
 #include "model/LevelFields.h"
 #include "model/UserPrompt.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QGridLayout>

@@ -2,10 +2,10 @@
 
 #include "dialogs/NameDialog.h"
 #include "dialogs/SelectDialogs.h"
-#include "widgets/ControlIds.h"
-#include "widgets/PageHost.h"
-#include "widgets/SettingsPage.h"
-#include "widgets/RecordText.h"
+#include "ui/ControlIds.h"
+#include "ui/PageHost.h"
+#include "ui/SettingsPage.h"
+#include "ui/RecordText.h"
 #include "refdata/LocationCatalog.h"
 
 #include <QComboBox>

@@ -4,11 +4,11 @@
 #include "dialogs/SelectDialogs.h"
 #include "dialogs/UpperCaseEdit.h"
 #include "lists/NameRules.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/FieldMark.h"
 #include "pages/NumberField.h"
 #include "refdata/LocationCatalog.h"
-#include "widgets/RecordText.h"
+#include "ui/RecordText.h"
 
 #include <QComboBox>
 #include <QGroupBox>

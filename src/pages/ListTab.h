@@ -12,7 +12,7 @@
 
 #include "lists/ListPageEditor.h"
 #include "pages/ListPageDialogs.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 
 #include <functional>
 #include <memory>

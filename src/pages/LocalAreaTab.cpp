@@ -2,9 +2,9 @@
 
 #include "lists/LocalAreaEditor.h"
 #include "model/SettingsImage.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "refdata/LocationCatalog.h"
-#include "widgets/RecordText.h"
+#include "ui/RecordText.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "pages/ListPageDialogs.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 
 #include <memory>
 

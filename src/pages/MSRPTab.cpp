@@ -2,7 +2,7 @@
 
 #include "model/MsrpFields.h"
 #include "model/RelayPageModel.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/DigitsOnly.h"
 
 #include <QGridLayout>

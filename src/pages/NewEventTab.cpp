@@ -1,9 +1,9 @@
 #include "pages/NewEventTab.h"
 
 #include "lists/NewEventEditor.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "refdata/LocationCatalog.h"
-#include "widgets/RecordText.h"
+#include "ui/RecordText.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "pages/NewLocationTab.h"
 
 #include "lists/NewLocationEditor.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "refdata/LocationCatalog.h"
-#include "widgets/RecordText.h"
+#include "ui/RecordText.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -17,7 +17,7 @@
 #include "pages/NewEventTab.h"
 #include "pages/NewLocationTab.h"
 #include "pages/PlaceholderTab.h"
-#include "widgets/HelpIdMap.h"
+#include "ui/HelpIdMap.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // through unchanged and saving a file keeps every setting the page would edit.
 #pragma once
 
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 
 namespace quentaro {
 

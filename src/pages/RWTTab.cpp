@@ -2,8 +2,8 @@
 
 #include "dialogs/EditTimeDialog.h"
 #include "model/RwtFields.h"
-#include "widgets/ControlIds.h"
-#include "widgets/FileDialogs.h"
+#include "ui/ControlIds.h"
+#include "ui/FileDialogs.h"
 
 #include <QDateTime>
 #include <QEvent>

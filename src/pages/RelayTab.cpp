@@ -1,7 +1,7 @@
 #include "pages/RelayTab.h"
 
 #include "model/FieldTable.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QButtonGroup>

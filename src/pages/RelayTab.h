@@ -6,7 +6,7 @@
 
 #include "model/PageMembers.h"
 #include "model/RelayPageModel.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 
 #include <array>
 

@@ -4,8 +4,8 @@
 #include "GuiTestSupport.h"
 #include "app/MainSheet.h"
 #include "dialogs/CheckDialog.h"
-#include "widgets/ControlIds.h"
-#include "widgets/SettingsPage.h"
+#include "ui/ControlIds.h"
+#include "ui/SettingsPage.h"
 #include "support/CheckImages.h"
 
 #include <QApplication>

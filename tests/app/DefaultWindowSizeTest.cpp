@@ -3,8 +3,8 @@
 #include "app/MainSheet.h"
 
 #include "GuiTestSupport.h"
-#include "widgets/ControlIds.h"
-#include "widgets/SettingsPage.h"
+#include "ui/ControlIds.h"
+#include "ui/SettingsPage.h"
 
 #include <QComboBox>
 #include <QStyleOptionComboBox>

@@ -6,7 +6,7 @@
 #include "dialogs/TransferDialog.h"
 #include "link/SerialPort.h"
 #include "model/ImageBuilder.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/LevelTab.h"
 
 #include <QApplication>

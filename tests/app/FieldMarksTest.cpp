@@ -10,7 +10,7 @@
 #include "model/FieldChecks.h"
 #include "model/ListRecords.h"
 #include "model/RecordStore.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/FieldMark.h"
 #include "pages/FieldPage.h"
 

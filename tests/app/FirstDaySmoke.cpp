@@ -9,8 +9,8 @@
 // between pages, and F1 opens the help topic of the page in front.
 #include "GuiTestSupport.h"
 #include "app/MainSheet.h"
-#include "widgets/HelpWindow.h"
-#include "widgets/SettingsPage.h"
+#include "ui/HelpWindow.h"
+#include "ui/SettingsPage.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 #include "GuiTestSupport.h"
 #include "app/MainSheet.h"
 #include "dialogs/CommSettings.h"
-#include "widgets/HelpWindow.h"
-#include "widgets/SettingsPage.h"
+#include "ui/HelpWindow.h"
+#include "ui/SettingsPage.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "GuiTestSupport.h"
 #include "app/MainSheet.h"
 #include "model/PageMembers.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 
 #include <QLineEdit>
 #include <QTabBar>

@@ -7,7 +7,7 @@
 #include "dialogs/NameDialog.h"
 #include "dialogs/SelectDialogs.h"
 #include "model/RecordStore.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/FilterTab.h"
 #include "pages/HeaderTab.h"
 #include "pages/NumberField.h"

@@ -9,7 +9,7 @@
 #include "dialogs/SelectDialogs.h"
 #include "dialogs/ShowSettingsDialog.h"
 #include "dialogs/TransferDialog.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 #include "refdata/LocationCatalog.h"
 
 #include <QAbstractButton>

@@ -3,8 +3,8 @@
 #include "GuiTestSupport.h"
 #include "app/MainSheet.h"
 #include "dialogs/EditTimeDialog.h"
-#include "widgets/ControlIds.h"
-#include "widgets/SettingsPage.h"
+#include "ui/ControlIds.h"
+#include "ui/SettingsPage.h"
 
 #include <QtTest>
 

@@ -5,7 +5,7 @@
 #include "dialogs/ShowSettingsDialog.h"
 #include "model/PageMembers.h"
 #include "model/ProgramPaths.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/LevelTab.h"
 #include "pages/RWTTab.h"
 

@@ -1,7 +1,7 @@
 // The About box and the pictures drawn for the program.
 #include "dialogs/AboutDialog.h"
 
-#include "widgets/AppIcon.h"
+#include "ui/AppIcon.h"
 
 #include <QLabel>
 #include <QtTest>

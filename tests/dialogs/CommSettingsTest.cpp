@@ -10,7 +10,7 @@
 #include "app/SettingsCommandLine.h"
 #include "app/StoredSettings.h"
 #include "link/PortMap.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <QAccessible>
 #include <QApplication>

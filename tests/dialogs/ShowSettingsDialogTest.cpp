@@ -6,7 +6,7 @@
 
 #include "GuiTestSupport.h"
 #include "model/ProgramPaths.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "refdata/LocationCatalog.h"
 
 #include <QApplication>

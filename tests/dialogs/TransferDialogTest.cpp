@@ -7,7 +7,7 @@
 #include "link/LinkTexts.h"
 #include "link/LinkTransport.h"
 #include "model/ImageBuilder.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <QDateTime>
 #include <QDir>

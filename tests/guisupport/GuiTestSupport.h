@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dialogs/CheckDialog.h"
-#include "widgets/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "model/SettingsImage.h"
 #include "model/UserPrompt.h"
 

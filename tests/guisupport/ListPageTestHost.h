@@ -8,7 +8,7 @@
 #include "model/ImageBuilder.h"
 #include "model/ListRecords.h"
 #include "pages/ListPageDialogs.h"
-#include "widgets/PageHost.h"
+#include "ui/PageHost.h"
 #include "refdata/LocationCatalog.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 # The editor's Qt tests: one program per test file, each registered with CTest and run on
 # the offscreen platform, on one 1920x1080 screen (offscreen-screen.json) as on a station's
-# desktop, so the full window fits. Page and dialog tests (quentaro_widget_test) link the widgets
+# desktop, so the full window fits. Page and dialog tests (quentaro_widget_test) link the pages
 # library only; tests of the main window and the program (quentaro_gui_test) link the app.
 include_guard(GLOBAL)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
@@ -11,7 +11,7 @@ add_library(quentaro_widget_test_support STATIC
 set_target_properties(quentaro_widget_test_support PROPERTIES AUTOMOC ON)
 target_include_directories(quentaro_widget_test_support PUBLIC
     ${CMAKE_SOURCE_DIR}/tests/guisupport ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(quentaro_widget_test_support PUBLIC quentaro_widgets Qt6::Test)
+target_link_libraries(quentaro_widget_test_support PUBLIC quentaro_pages Qt6::Test)
 target_compile_definitions(quentaro_widget_test_support PRIVATE
     QUENTARO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "pages/PageRegistry.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -7,9 +7,9 @@
 #include "model/ConfigFields.h"
 #include "model/PageMembers.h"
 #include "model/ProgramPaths.h"
-#include "widgets/HelpIdMap.h"
+#include "ui/HelpIdMap.h"
 #include "model/Text.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QAccessible>

@@ -8,7 +8,7 @@
 #include "PageTestSupport.h"
 #include "model/DeviceFields.h"
 #include "model/PageMembers.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QComboBox>

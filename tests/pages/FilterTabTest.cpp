@@ -8,7 +8,7 @@
 #include "dialogs/SelectDialogs.h"
 #include "model/ImageBuilder.h"
 #include "model/RecordStore.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QAccessible>

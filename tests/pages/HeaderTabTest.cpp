@@ -9,7 +9,7 @@
 #include "model/ListRecords.h"
 #include "model/PageMembers.h"
 #include "model/RecordStore.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QAccessible>

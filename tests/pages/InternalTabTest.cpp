@@ -7,7 +7,7 @@
 #include "PageTestSupport.h"
 #include "model/InternalFields.h"
 #include "model/PageMembers.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 
 #include "GuiTestSupport.h"
 #include "model/PageMembers.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QGroupBox>

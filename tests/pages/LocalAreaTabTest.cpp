@@ -6,8 +6,8 @@
 #include "ListPageTestHost.h"
 #include "lists/LocalAreaEditor.h"
 #include "model/ProgramPaths.h"
-#include "widgets/ControlIds.h"
-#include "widgets/HelpIdMap.h"
+#include "ui/ControlIds.h"
+#include "ui/HelpIdMap.h"
 
 #include <QFile>
 #include <QListWidget>

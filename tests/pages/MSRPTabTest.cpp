@@ -7,7 +7,7 @@
 #include "model/ConfigBlock.h"
 #include "model/MsrpFields.h"
 #include "model/PageMembers.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QAccessible>

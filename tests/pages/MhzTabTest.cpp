@@ -8,7 +8,7 @@
 #include "PageTestSupport.h"
 #include "model/MhzFields.h"
 #include "model/PageMembers.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/NumberField.h"
 
 #include <QCheckBox>

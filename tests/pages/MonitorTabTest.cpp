@@ -7,7 +7,7 @@
 #include "PageTestSupport.h"
 #include "model/MonitorFields.h"
 #include "model/PageMembers.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>

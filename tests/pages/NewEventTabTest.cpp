@@ -8,8 +8,8 @@
 #include "lists/NewEventEditor.h"
 #include "model/ProgramPaths.h"
 #include "model/Text.h"
-#include "widgets/ControlIds.h"
-#include "widgets/HelpIdMap.h"
+#include "ui/ControlIds.h"
+#include "ui/HelpIdMap.h"
 
 #include <QApplication>
 #include <QComboBox>

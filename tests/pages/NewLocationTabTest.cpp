@@ -6,9 +6,9 @@
 #include "ListPageTestHost.h"
 #include "lists/NewLocationEditor.h"
 #include "model/ProgramPaths.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 #include "pages/LocalAreaTab.h"
-#include "widgets/HelpIdMap.h"
+#include "ui/HelpIdMap.h"
 
 #include <QComboBox>
 #include <QFile>

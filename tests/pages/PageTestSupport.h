@@ -5,8 +5,8 @@
 #include "model/FieldTable.h"
 #include "model/ProgramPaths.h"
 #include "model/SettingsImage.h"
-#include "widgets/ControlIds.h"
-#include "widgets/HelpIdMap.h"
+#include "ui/ControlIds.h"
+#include "ui/HelpIdMap.h"
 
 #include <QAccessible>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "model/PageMembers.h"
 #include "model/RandomTimes.h"
 #include "pages/PageRegistry.h"
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 #include "support/RandomImages.h"
 
 #include <QtTest>

@@ -11,7 +11,7 @@
 #include "model/PageMembers.h"
 #include "model/RandomTimes.h"
 #include "model/RwtFields.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <QAccessible>
 #include <QApplication>

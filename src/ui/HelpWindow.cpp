@@ -1,6 +1,6 @@
-#include "widgets/HelpWindow.h"
+#include "ui/HelpWindow.h"
 
-#include "widgets/AppIcon.h"
+#include "ui/AppIcon.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // controls their What's This texts, and opens the help window for the Help menu.
 #pragma once
 
-#include "widgets/HelpWindow.h"
-#include "widgets/HelpIdMap.h"
+#include "ui/HelpWindow.h"
+#include "ui/HelpIdMap.h"
 
 #include <QPoint>
 #include <QPointer>

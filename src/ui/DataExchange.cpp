@@ -1,4 +1,4 @@
-#include "widgets/DataExchange.h"
+#include "ui/DataExchange.h"
 
 #include "model/UserPrompt.h"
 

@@ -1,6 +1,6 @@
-#include "widgets/HelpIdMap.h"
+#include "ui/HelpIdMap.h"
 
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <sstream>
 

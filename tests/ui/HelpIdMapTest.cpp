@@ -1,8 +1,8 @@
 // The help id map and the popup texts: which context a control's help shows.
-#include "widgets/HelpIdMap.h"
+#include "ui/HelpIdMap.h"
 
 #include "model/ProgramPaths.h"
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "widgets/QtPrompt.h"
+#include "ui/QtPrompt.h"
 
-#include "widgets/RecordText.h"
+#include "ui/RecordText.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 // The data exchange helper: number parsing, the toolkit's standard messages and the rule
 // that the first failing check stops the exchange.
-#include "widgets/DataExchange.h"
+#include "ui/DataExchange.h"
 
 #include "GuiTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/AppIcon.h"
+#include "ui/AppIcon.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,4 +1,4 @@
-#include "widgets/SettingsPage.h"
+#include "ui/SettingsPage.h"
 
 namespace quentaro {
 

@@ -1,4 +1,4 @@
-#include "widgets/RecordText.h"
+#include "ui/RecordText.h"
 
 namespace quentaro {
 

@@ -16,8 +16,8 @@
 // and reaches the main window only through its PageHost.
 #pragma once
 
-#include "widgets/DataExchange.h"
-#include "widgets/PageHost.h"
+#include "ui/DataExchange.h"
+#include "ui/PageHost.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "widgets/ContextHelp.h"
+#include "ui/ContextHelp.h"
 
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <QFile>
 #include <QTabBar>

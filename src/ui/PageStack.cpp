@@ -1,7 +1,7 @@
-#include "widgets/PageStack.h"
+#include "ui/PageStack.h"
 
-#include "widgets/ControlIds.h"
-#include "widgets/SettingsPage.h"
+#include "ui/ControlIds.h"
+#include "ui/SettingsPage.h"
 
 #include <QKeySequence>
 #include <QShortcut>

@@ -1,4 +1,4 @@
-#include "widgets/ControlIds.h"
+#include "ui/ControlIds.h"
 
 #include <QVariant>
 #include <QWidget>

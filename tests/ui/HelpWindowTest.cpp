@@ -1,6 +1,6 @@
 // The help window on the compiled help: topics by file and by context id, the three panes,
 // and the per-user copy of the collection that searching writes beside.
-#include "widgets/HelpWindow.h"
+#include "ui/HelpWindow.h"
 
 #include "GuiTestSupport.h"
 #include "model/ProgramPaths.h"
