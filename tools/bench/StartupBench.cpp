@@ -15,8 +15,8 @@
 #include "dialogs/ShowSettingsDialog.h"
 #include "model/PageMembers.h"
 #include "model/UserPrompt.h"
-#include "widgets/AppIcon.h"
-#include "widgets/QtPrompt.h"
+#include "ui/AppIcon.h"
+#include "ui/QtPrompt.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -9,9 +9,9 @@
 //   quentaro-screenshot --version DEVICE OUTPUT.png    the version a unit reported
 //   quentaro-screenshot --direct DEVICE OUTPUT.png     Direct Settings with DEVICE as a USB
 //                          adapter without a number (an FTDI FT232R), chosen
-#include "widgets/AppIcon.h"
+#include "ui/AppIcon.h"
 #include "app/MainSheet.h"
-#include "widgets/QtPrompt.h"
+#include "ui/QtPrompt.h"
 #include "dialogs/CheckDialog.h"
 #include "dialogs/CommSettings.h"
 #include "dialogs/ShowSettingsDialog.h"
