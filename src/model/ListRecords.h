@@ -10,6 +10,10 @@
 // The store-level operations work on one image through RecordStore and keep the
 // numbering invariants: the EVENT records are numbered 0 to count-1, so are the FIPS
 // records, and every reference in a FILTER, HEADER or LOCAL record names an existing one.
+//
+// Each kind's code is in its own file: FilterRecord.cpp, HeaderRecord.cpp,
+// LocalAreaRecord.cpp, NewEventRecord.cpp, NewLocationRecord.cpp and HighRecord.cpp;
+// ListRecords.cpp holds what they share.
 #pragma once
 
 #include "model/ListValues.h"
@@ -119,27 +123,22 @@ HighBytes EncodeHigh(const HighRecord& high);
 bool DecodeHigh(RecordSpan record, HighRecord& high);
 
 // The store tag, read buffer and decoder of each decoded form, for ForEachDecoded.
+template <typename Record, std::uint8_t Tag, std::size_t Buffer,
+          bool (*Decoder)(RecordSpan, Record&)>
+struct RecordKindOf {
+    static constexpr std::uint8_t kTag = Tag;
+    static constexpr std::size_t kBuffer = Buffer;
+    static bool Decode(RecordSpan r, Record& out) { return Decoder(r, out); }
+};
 template <typename Record> struct RecordKind;
-template <> struct RecordKind<FilterRecord> {
-    static constexpr std::uint8_t kTag = kTagFilter;
-    static constexpr std::size_t kBuffer = kFilterMax;
-    static bool Decode(RecordSpan r, FilterRecord& out) { return DecodeFilter(r, out); }
-};
-template <> struct RecordKind<HeaderRecord> {
-    static constexpr std::uint8_t kTag = kTagHeader;
-    static constexpr std::size_t kBuffer = kHeaderMax;
-    static bool Decode(RecordSpan r, HeaderRecord& out) { return DecodeHeader(r, out); }
-};
-template <> struct RecordKind<NewEventRecord> {
-    static constexpr std::uint8_t kTag = kTagEvent;
-    static constexpr std::size_t kBuffer = kEventMax;
-    static bool Decode(RecordSpan r, NewEventRecord& out) { return DecodeNewEvent(r, out); }
-};
-template <> struct RecordKind<NewLocationRecord> {
-    static constexpr std::uint8_t kTag = kTagFips;
-    static constexpr std::size_t kBuffer = kFipsMax;
-    static bool Decode(RecordSpan r, NewLocationRecord& out) { return DecodeNewLocation(r, out); }
-};
+template <> struct RecordKind<FilterRecord>
+    : RecordKindOf<FilterRecord, kTagFilter, kFilterMax, DecodeFilter> {};
+template <> struct RecordKind<HeaderRecord>
+    : RecordKindOf<HeaderRecord, kTagHeader, kHeaderMax, DecodeHeader> {};
+template <> struct RecordKind<NewEventRecord>
+    : RecordKindOf<NewEventRecord, kTagEvent, kEventMax, DecodeNewEvent> {};
+template <> struct RecordKind<NewLocationRecord>
+    : RecordKindOf<NewLocationRecord, kTagFips, kFipsMax, DecodeNewLocation> {};
 
 // Reads and decodes every record of Record's kind in store order and calls visit(record);
 // a visit that returns false ends the walk.
