@@ -20,51 +20,23 @@ constexpr std::array kLanguageButtons = {
     RadioButtonSpec{cgen_id::kBoth, "Both"},
 };
 
-Row Number(int id, const char* label, std::int32_t M::*member, int spinId, const char* group,
-           int column, int place) {
-    return {.spec = {.id = id,
-                     .label = label,
-                     .kind = ControlKind::SignedNumber,
-                     .range = IntRange{1, 9},
-                     .spinId = spinId,
-                     .spin = IntRange{1, 9},
-                     .group = group,
-                     .column = column,
-                     .place = place},
-            .number = member};
-}
-
-Row Check(int id, const char* label, std::int32_t M::*member, const char* group, int place) {
-    return {.spec = {.id = id,
-                     .label = label,
-                     .kind = ControlKind::Check,
-                     .group = group,
-                     .column = 0,
-                     .place = place},
-            .number = member};
-}
-
-Row Radio(const char* label, std::span<const RadioButtonSpec> buttons, std::int32_t M::*member,
+// The counts on this page run 1 to 9, the spin buttons' too.
+Row Count(int id, const char* label, std::int32_t M::*member, int spinId, const char* group,
           int column, int place) {
-    return {.spec = {.id = buttons.front().id,
-                     .label = label,
-                     .kind = ControlKind::Radio,
-                     .buttons = buttons,
-                     .column = column,
-                     .place = place},
-            .number = member};
+    return NumberRow(id, label, ControlKind::SignedNumber, member, {1, 9}, spinId, {1, 9}, column,
+                     place, group);
 }
 
 std::vector<Row> BuildTable() {
     using namespace cgen_id;
     std::vector<Row> t;
     // Left: the crawl and the VDS relay; middle: the CODI; right: the language.
-    t.push_back(Number(kCrawlReps, "Crawl Reps", &M::mCrawlReps, 1229, "Crawl", 0, 0));
-    t.push_back(Check(kCrawlRwt, "Crawl RWT", &M::mCrawlRwt, "Crawl", 1));
-    t.push_back(Check(kVdsRelay, "VDS Relay", &M::mVdsRelay, nullptr, 2));
-    t.push_back(Radio("Codi Mode", kCodiModeButtons, &M::mCodiMode, 1, 10));
-    t.push_back(Number(kCodiSpeed, "Codi Speed", &M::mCodiSpeed, 1034, nullptr, 1, 11));
-    t.push_back(Radio("Language", kLanguageButtons, &M::mLanguage, 2, 20));
+    t.push_back(Count(kCrawlReps, "Crawl Reps", &M::mCrawlReps, 1229, "Crawl", 0, 0));
+    t.push_back(CheckRow(kCrawlRwt, "Crawl RWT", &M::mCrawlRwt, 0, 1, "Crawl"));
+    t.push_back(CheckRow(kVdsRelay, "VDS Relay", &M::mVdsRelay, 0, 2));
+    t.push_back(RadioRow("Codi Mode", kCodiModeButtons, &M::mCodiMode, 1, 10));
+    t.push_back(Count(kCodiSpeed, "Codi Speed", &M::mCodiSpeed, 1034, nullptr, 1, 11));
+    t.push_back(RadioRow("Language", kLanguageButtons, &M::mLanguage, 2, 20));
     return t;
 }
 

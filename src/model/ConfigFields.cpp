@@ -66,28 +66,7 @@ std::span<const ListEntry> Durations() {
 
 Row Number(int id, const char* label, ControlKind kind, std::int32_t M::*member, IntRange range,
            int spinId, int column, int place, const char* group = nullptr) {
-    return {.spec = {.id = id,
-                     .label = label,
-                     .kind = kind,
-                     .range = range,
-                     .spinId = spinId,
-                     .spin = range,
-                     .group = group,
-                     .column = column,
-                     .place = place},
-            .number = member};
-}
-
-Row Check(int id, const char* label, std::int32_t M::*member, int column, int place,
-          const char* group = nullptr, unsigned flags = 0) {
-    return {.spec = {.id = id,
-                     .label = label,
-                     .kind = ControlKind::Check,
-                     .group = group,
-                     .column = column,
-                     .place = place,
-                     .flags = flags},
-            .number = member};
+    return NumberRow(id, label, kind, member, range, spinId, range, column, place, group);
 }
 
 Row Password(int id, const char* label, std::string M::*member, int place) {
@@ -143,18 +122,11 @@ std::vector<Row> BuildTable() {
                           .place = 0,
                           .flags = kFieldPadTo8},
                  .text = &M::mCallSign});
-    t.push_back(Check(kLedSignSound, "LED Sign Sound", &M::mLedSignSound, 2, 41, "LED Sign"));
-    t.push_back(Check(kLedSignTime, "LED Sign Time", &M::mLedSignTime, 2, 42, "LED Sign"));
+    t.push_back(CheckRow(kLedSignSound, "LED Sign Sound", &M::mLedSignSound, 2, 41, "LED Sign"));
+    t.push_back(CheckRow(kLedSignTime, "LED Sign Time", &M::mLedSignTime, 2, 42, "LED Sign"));
     t.push_back(Number(kMenuTimeout, "Menu Timeout", U, &M::mMenuTimeout, {10, 255}, 1062, 0, 5));
     t.push_back(Number(kNwsHuntTime, "NWS Hunt Time", U, &M::mNwsHuntTime, {3, 100}, 1066, 0, 6));
-    t.push_back({.spec = {.id = kManual,
-                          .label = "Auto Mode",
-                          .kind = ControlKind::Radio,
-                          .buttons = kModeButtons,
-                          .group = "Auto Mode",
-                          .column = 2,
-                          .place = 30},
-                 .number = &M::mMode});
+    t.push_back(RadioRow("Auto Mode", kModeButtons, &M::mMode, 2, 30, "Auto Mode"));
     t.push_back(Password(kUserPassword, "User:", &M::mUserPassword, 21));
     t.push_back(
         Number(kProcessorLead, "Procesor Lead In:", U, &M::mProcessorLead, {0, 15}, 1285, 0, 7));
@@ -167,38 +139,32 @@ std::vector<Row> BuildTable() {
                           .place = 22,
                           .flags = kFieldDisabled},
                  .text = &M::mRemotePassword});
-    t.push_back({.spec = {.id = kActiveOpen,
-                          .label = "Override Polarity",
-                          .kind = ControlKind::Radio,
-                          .buttons = kPolarityButtons,
-                          .group = "Override Input",
-                          .column = 1,
-                          .place = 23},
-                 .number = &M::mOverridePolarity});
-    t.push_back(Check(kEnablePrinter, "Enable Printer", &M::mEnablePrinter, 0, 8));
-    t.push_back(Check(kNwsPractice, "NWS Practice", &M::mNwsPractice, 0, 9));
-    t.push_back(Check(kPrintZczc, "Print ZCZC", &M::mPrintZczc, 0, 11));
-    t.push_back(Check(kPrintAllAlerts, "Print All Alerts", &M::mPrintAllAlerts, 0, 10));
-    t.push_back(Check(kStatusOnConsole, "Status On Console", &M::mStatusOnConsole, 0, 14, nullptr,
-                      kFieldHidden));
-    t.push_back(Check(kStrictTime, "Strict Time", &M::mStrictTime, 0, 12));
-    t.push_back(Check(kUnknownFips, "Unknown FIPS", &M::mUnknownFips, 0, 13));
-    t.push_back(Check(kDaylightEnable, "Daylight Saving Time Enable", &M::mDaylightEnable, 2, 43,
-                      "Time"));
-    t.push_back(Number(kUtcOffset, "UTC Offset:", S, &M::mUtcOffset, {-12, 12}, 1157, 2, 44,
-                       "Time"));
-    t.push_back(Check(kOldScanMethod, "Old Scan Method", &M::mOldScanMethod, 0, 15));
-    t.push_back(Check(kProExtraStatus, "Pro Extra Status", &M::mProExtraStatus, 0, 16));
-    t.push_back(Check(kProReadOnly, "Pro Read Only", &M::mProReadOnly, 0, 17));
+    t.push_back(RadioRow("Override Polarity", kPolarityButtons, &M::mOverridePolarity, 1, 23,
+                         "Override Input"));
+    t.push_back(CheckRow(kEnablePrinter, "Enable Printer", &M::mEnablePrinter, 0, 8));
+    t.push_back(CheckRow(kNwsPractice, "NWS Practice", &M::mNwsPractice, 0, 9));
+    t.push_back(CheckRow(kPrintZczc, "Print ZCZC", &M::mPrintZczc, 0, 11));
+    t.push_back(CheckRow(kPrintAllAlerts, "Print All Alerts", &M::mPrintAllAlerts, 0, 10));
+    t.push_back(CheckRow(kStatusOnConsole, "Status On Console", &M::mStatusOnConsole, 0, 14,
+                         nullptr, kFieldHidden));
+    t.push_back(CheckRow(kStrictTime, "Strict Time", &M::mStrictTime, 0, 12));
+    t.push_back(CheckRow(kUnknownFips, "Unknown FIPS", &M::mUnknownFips, 0, 13));
+    t.push_back(CheckRow(kDaylightEnable, "Daylight Saving Time Enable", &M::mDaylightEnable, 2, 43,
+                         "Time"));
+    t.push_back(
+        Number(kUtcOffset, "UTC Offset:", S, &M::mUtcOffset, {-12, 12}, 1157, 2, 44, "Time"));
+    t.push_back(CheckRow(kOldScanMethod, "Old Scan Method", &M::mOldScanMethod, 0, 15));
+    t.push_back(CheckRow(kProExtraStatus, "Pro Extra Status", &M::mProExtraStatus, 0, 16));
+    t.push_back(CheckRow(kProReadOnly, "Pro Read Only", &M::mProReadOnly, 0, 17));
     // Read back after the character checks.
-    t.push_back(List(kOriginator, "Originator:", kOriginators, &M::mOriginator, kFieldSorted, 0,
-                     1));
-    t.push_back(List(kLedSignMode, "Led Sign Mode:", kLedSignModes, &M::mLedSignMode,
-                     kFieldSorted, 2, 40, "LED Sign"));
-    t.push_back(List(kDefaultRec, "Default Rec:", kRecordSources, &M::mDefaultRec, kFieldSorted,
-                     0, 4));
-    t.push_back(List(kDefaultDuration, "Default Duration:", Durations(), &M::mDefaultDuration, 0,
-                     0, 3));
+    t.push_back(
+        List(kOriginator, "Originator:", kOriginators, &M::mOriginator, kFieldSorted, 0, 1));
+    t.push_back(List(kLedSignMode, "Led Sign Mode:", kLedSignModes, &M::mLedSignMode, kFieldSorted,
+                     2, 40, "LED Sign"));
+    t.push_back(
+        List(kDefaultRec, "Default Rec:", kRecordSources, &M::mDefaultRec, kFieldSorted, 0, 4));
+    t.push_back(
+        List(kDefaultDuration, "Default Duration:", Durations(), &M::mDefaultDuration, 0, 0, 3));
     t.push_back(List(kOverrideUse, "Use:", kOverrideUses, &M::mOverrideUse,
                      kFieldSorted | kFieldEditable, 1, 24, "Override Input"));
     return t;

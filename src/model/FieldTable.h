@@ -101,6 +101,51 @@ template <class Members> struct PageField {
     std::string Members::*text = nullptr;
 };
 
+// The rows the page tables have in common. A number field has a spin range only when it
+// has spin buttons (spinId). A radio group takes its first button's id.
+template <class Members>
+PageField<Members> NumberRow(int id, const char* label, ControlKind kind,
+                             std::int32_t Members::*member, IntRange range, int spinId,
+                             IntRange spin, int column, int place, const char* group = nullptr) {
+    return {.spec = {.id = id,
+                     .label = label,
+                     .kind = kind,
+                     .range = range,
+                     .spinId = spinId,
+                     .spin = spinId != 0 ? std::optional<IntRange>(spin) : std::nullopt,
+                     .group = group,
+                     .column = column,
+                     .place = place},
+            .number = member};
+}
+
+template <class Members>
+PageField<Members> CheckRow(int id, const char* label, std::int32_t Members::*member, int column,
+                            int place, const char* group = nullptr, unsigned flags = 0) {
+    return {.spec = {.id = id,
+                     .label = label,
+                     .kind = ControlKind::Check,
+                     .group = group,
+                     .column = column,
+                     .place = place,
+                     .flags = flags},
+            .number = member};
+}
+
+template <class Members>
+PageField<Members> RadioRow(const char* label, std::span<const RadioButtonSpec> buttons,
+                            std::int32_t Members::*member, int column, int place,
+                            const char* group = nullptr) {
+    return {.spec = {.id = buttons.front().id,
+                     .label = label,
+                     .kind = ControlKind::Radio,
+                     .buttons = buttons,
+                     .group = group,
+                     .column = column,
+                     .place = place},
+            .number = member};
+}
+
 // A row bound to one page's members.
 struct BoundField {
     const FieldSpec* spec = nullptr;

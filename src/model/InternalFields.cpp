@@ -11,27 +11,15 @@ using Row = PageField<M>;
 
 Row Number(int id, const char* label, std::int32_t M::*member, IntRange range, int spinId,
            int place) {
-    return {.spec = {.id = id,
-                     .label = label,
-                     .kind = ControlKind::UnsignedNumber,
-                     .range = range,
-                     .spinId = spinId,
-                     .spin = spinId != 0 ? std::optional<IntRange>(range) : std::nullopt,
-                     .column = 0,
-                     .place = place},
-            .number = member};
+    return NumberRow(id, label, ControlKind::UnsignedNumber, member, range, spinId, range, 0,
+                     place);
 }
 
 std::vector<Row> BuildTable() {
     using namespace internal_id;
     std::vector<Row> t;
-    t.push_back({.spec = {.id = kAllowBuildEan,
-                          .label = "Allow build EAN",
-                          .kind = ControlKind::Check,
-                          .column = 0,
-                          .place = 0,
-                          .flags = kFieldDisabled},
-                 .number = &M::mAllowBuildEan});
+    t.push_back(CheckRow(kAllowBuildEan, "Allow build EAN", &M::mAllowBuildEan, 0, 0, nullptr,
+                         kFieldDisabled));
     t.push_back(Number(kNvStoredLength, "NVstored length:", &M::mNvStoredLength, {0, 65535}, 0, 1));
     // The unit keeps one byte for it: a larger value would lose its high bits, so the page
     // refuses it like the other ranges.

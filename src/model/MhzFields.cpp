@@ -31,43 +31,19 @@ constexpr std::array kLeadInButtons = {
     RadioButtonSpec{mhz_id::kLeadInPost, "Post"},
 };
 
-Row Radio(const char* label, std::span<const RadioButtonSpec> buttons, std::int32_t M::*member,
-          int column, int place) {
-    return {.spec = {.id = buttons.front().id,
-                     .label = label,
-                     .kind = ControlKind::Radio,
-                     .buttons = buttons,
-                     .column = column,
-                     .place = place},
-            .number = member};
-}
-
 Row Number(int id, const char* label, std::int32_t M::*member, IntRange range, int spinId,
            IntRange spin, int place) {
-    return {.spec = {.id = id,
-                     .label = label,
-                     .kind = ControlKind::SignedNumber,
-                     .range = range,
-                     .spinId = spinId,
-                     .spin = spin,
-                     .column = 1,
-                     .place = place},
-            .number = member};
+    return NumberRow(id, label, ControlKind::SignedNumber, member, range, spinId, spin, 1, place);
 }
 
 std::vector<Row> BuildTable() {
     using namespace mhz_id;
     std::vector<Row> t;
-    t.push_back(Radio("MHZ Mode Enable", kModeButtons, &M::mMhzMode, 0, 0));
-    t.push_back(Radio("RWT Mode", kRwtButtons, &M::mRwtMode, 0, 1));
-    t.push_back(Radio("Chip installed", kChipButtons, &M::mNvAudioLen, 2, 20));
-    t.push_back(Radio("Lead In", kLeadInButtons, &M::mNvLeadIn, 2, 21));
-    t.push_back({.spec = {.id = kUserPage,
-                          .label = "User Page",
-                          .kind = ControlKind::Check,
-                          .column = 0,
-                          .place = 2},
-                 .number = &M::mUserPage});
+    t.push_back(RadioRow("MHZ Mode Enable", kModeButtons, &M::mMhzMode, 0, 0));
+    t.push_back(RadioRow("RWT Mode", kRwtButtons, &M::mRwtMode, 0, 1));
+    t.push_back(RadioRow("Chip installed", kChipButtons, &M::mNvAudioLen, 2, 20));
+    t.push_back(RadioRow("Lead In", kLeadInButtons, &M::mNvLeadIn, 2, 21));
+    t.push_back(CheckRow(kUserPage, "User Page", &M::mUserPage, 0, 2));
     t.push_back(Number(kAttnDuration, "Attention Duration:", &M::mAttnDuration, {0, 60}, 1282,
                        {0, 60}, 10));
     t.push_back(Number(kRepeats, "Repeats:", &M::mRepeats, {0, 255}, 1153, {0, 255}, 11));
