@@ -9,6 +9,7 @@
 #include "model/MonitorFields.h"
 #include "model/PageMembers.h"
 #include "model/RandomTimes.h"
+#include "model/RelayPageModel.h"
 #include "model/RwtFields.h"
 #include "model/Text.h"
 #include "refdata/LocationCatalog.h"
@@ -31,10 +32,6 @@ constexpr const char* kRwtPage = "RWT";
 constexpr const char* kFilterPage = "Incoming Filter";
 constexpr const char* kHeaderPage = "Outgoing Header";
 constexpr const char* kLocalAreaPage = "Local Area";
-
-// The value fields of the eight relays on the Relay page.
-constexpr std::array<int, kRelayCount> kRelayValueIds = {1177, 1181, 1192, 1207,
-                                                         1223, 1249, 1263, 1277};
 
 // Event and originator numbers the rules name.
 constexpr std::uint8_t kEventEan = 0;
@@ -370,6 +367,29 @@ void CountLocations(const CheckInput& input, const CheckData& data,
             ++dangling.locations;
 }
 
+// The controls of a filter's or header's event, originator and location lists.
+struct ListControls {
+    int events;
+    int originators;
+    int locations;
+};
+
+// One finding for a filter or header (`what`) that names entries the file no longer holds,
+// pointing at the first list that has one.
+void AddDangling(std::vector<Finding>& out, const CheckRule& rule, const Dangling& d,
+                 const char* what, const std::string& name, const char* page,
+                 const ListControls& controls) {
+    if (!d.Any())
+        return;
+    Add(out, rule,
+        Format("%s %s names %s that no longer exist", what, Quoted(name).c_str(),
+               d.Text().c_str()),
+        name, page,
+        d.events > 0        ? controls.events
+        : d.originators > 0 ? controls.originators
+                            : controls.locations);
+}
+
 void CheckReferences(const CheckInput& input, const CheckRule& rule, std::vector<Finding>& out) {
     const CheckData& data = Data(input);
     for (const auto& filter : data.filters) {
@@ -379,28 +399,16 @@ void CheckReferences(const CheckInput& input, const CheckRule& rule, std::vector
         for (const auto originator : filter.originators)
             d.originators += OriginatorExists(originator) ? 0 : 1;
         CountLocations(input, data, filter.locations, d);
-        if (d.Any())
-            Add(out, rule,
-                Format("filter %s names %s that no longer exist", Quoted(filter.name).c_str(),
-                       d.Text().c_str()),
-                filter.name, kFilterPage,
-                d.events > 0        ? filterids::kEvents
-                : d.originators > 0 ? filterids::kOriginators
-                                    : filterids::kLocations);
+        AddDangling(out, rule, d, "filter", filter.name, kFilterPage,
+                    {filterids::kEvents, filterids::kOriginators, filterids::kLocations});
     }
     for (const auto& header : data.headers) {
         Dangling d;
         d.events += EventExists(data, static_cast<unsigned>(header.event)) ? 0 : 1;
         d.originators += OriginatorExists(static_cast<unsigned>(header.originator)) ? 0 : 1;
         CountLocations(input, data, header.locations, d);
-        if (d.Any())
-            Add(out, rule,
-                Format("header %s names %s that no longer exist", Quoted(header.name).c_str(),
-                       d.Text().c_str()),
-                header.name, kHeaderPage,
-                d.events > 0        ? headerids::kEvent
-                : d.originators > 0 ? headerids::kOriginator
-                                    : headerids::kLocations);
+        AddDangling(out, rule, d, "header", header.name, kHeaderPage,
+                    {headerids::kEvent, headerids::kOriginator, headerids::kLocations});
     }
     if (data.localArea) {
         Dangling d;
@@ -496,7 +504,7 @@ void CheckRelayValues(const CheckInput& input, const CheckRule& rule, std::vecto
             Add(out, rule,
                 Format("relay %s is set to \"%s\" with a value of 0", kRelayNames[j],
                        function->pageName),
-                {}, nullptr, kRelayValueIds[j]);
+                {}, nullptr, kRelayControlIds[j].value);
     }
 }
 
@@ -622,7 +630,7 @@ const CheckRule kRules[] = {
      "PTT Pre, Delay Pre CGEN, Delay Post CGEN, End Pulse Pre and End Pulse Post work with a "
      "value (0 to 60); with 0 the relay does nothing useful. Enter the value on the Relay "
      "page.",
-     kUnitRules, kRelayPage, kRelayValueIds[0], CheckRelayValues},
+     kUnitRules, kRelayPage, kRelayControlIds[0].value, CheckRelayValues},
 };
 
 CheckData Decode(SettingsImage& image, std::uint8_t configVersion) {

@@ -21,6 +21,28 @@ namespace quentaro {
 inline constexpr std::int32_t kRelayValueLowest = 0;
 inline constexpr std::int32_t kRelayValueHighest = 60;
 
+// The Relay page's controls, relay by relay: the group's title, the function list, the value
+// field and its spin buttons, the Start and End buttons. The settings check points at the
+// value fields by these ids too.
+struct RelayControlIds {
+    const char* title;
+    int function;
+    int value;
+    int spin;
+    int start;
+    int end;
+};
+inline constexpr std::array<RelayControlIds, kRelayCount> kRelayControlIds = {{
+    {"Attn Relay", 1165, 1177, 1178, 1170, 1173},
+    {"Encoder Relay", 1179, 1181, 1183, 1185, 1187},
+    {"Decoder Relay", 1189, 1192, 1195, 1198, 1201},
+    {"Ext #1", 1204, 1207, 1210, 1213, 1216},
+    {"Ext #2", 1219, 1223, 1227, 1230, 1233},
+    {"Ext #3", 1247, 1249, 1251, 1254, 1257},
+    {"Ext #4", 1260, 1263, 1266, 1269, 1272},
+    {"Ext #5", 1275, 1277, 1279, 1281, 1283},
+}};
+
 // The fourteen functions in the order the sorted function lists show them (by text,
 // ignoring case); each item carries its function code.
 std::vector<const RelayFunction*> RelayFunctionItems();
