@@ -15,17 +15,6 @@
 
 namespace quentaro {
 
-const std::array<RelayRowIds, kRelayCount> kRelayRowIds = {{
-    {"Attn Relay", 1165, 1177, 1178, 1170, 1173},
-    {"Encoder Relay", 1179, 1181, 1183, 1185, 1187},
-    {"Decoder Relay", 1189, 1192, 1195, 1198, 1201},
-    {"Ext #1", 1204, 1207, 1210, 1213, 1216},
-    {"Ext #2", 1219, 1223, 1227, 1230, 1233},
-    {"Ext #3", 1247, 1249, 1251, 1254, 1257},
-    {"Ext #4", 1260, 1263, 1266, 1269, 1272},
-    {"Ext #5", 1275, 1277, 1279, 1281, 1283},
-}};
-
 namespace {
 
 // Marks the list entry that stands for a stored function no entry carries.

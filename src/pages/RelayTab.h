@@ -19,16 +19,10 @@ namespace quentaro {
 
 class CNumberField;
 
-// Control ids and group title of relay j.
-struct RelayRowIds {
-    const char* title;
-    int function;
-    int value;
-    int spin;
-    int start;
-    int end;
-};
-extern const std::array<RelayRowIds, kRelayCount> kRelayRowIds;
+// Control ids and group title of relay j: the relay page model's, which the settings check
+// points at too.
+using RelayRowIds = RelayControlIds;
+inline constexpr const std::array<RelayRowIds, kRelayCount>& kRelayRowIds = kRelayControlIds;
 
 class CRelayTab : public CSettingsPage {
     Q_OBJECT
