@@ -17,6 +17,21 @@ bool FilterWithinLimits(const FilterLayout& f) {
            f.eventCount <= kMaxFilterEvents && f.locations.WholeTo(f.payload.end);
 }
 
+// A list of one-byte entries from `p` whose last entry carries `endMark`: counts the entries
+// inside the payload and moves `p` past them; `ended` tells whether the mark was found.
+std::size_t ScanMarkedList(RecordSpan r, std::size_t& p, std::size_t end, std::uint8_t endMark,
+                           bool& ended) {
+    std::size_t count = 0;
+    while (p < end) {
+        ++count;
+        if (r[p++] & endMark) {
+            ended = true;
+            break;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 FilterLayout record_bytes::WalkFilter(RecordSpan r) {
@@ -28,21 +43,9 @@ FilterLayout record_bytes::WalkFilter(RecordSpan r) {
     f.nameLength = NameLength(r, kFilterNameAt, end);
     std::size_t p = kFilterNameAt + f.nameLength;
     f.originatorsAt = p;
-    while (p < end) {
-        ++f.originatorCount;
-        if (r[p++] & kOriginatorEnd) {
-            f.originatorsEnded = true;
-            break;
-        }
-    }
+    f.originatorCount = ScanMarkedList(r, p, end, kOriginatorEnd, f.originatorsEnded);
     f.eventsAt = p;
-    while (p < end) {
-        ++f.eventCount;
-        if (r[p++] & kEventEnd) {
-            f.eventsEnded = true;
-            break;
-        }
-    }
+    f.eventCount = ScanMarkedList(r, p, end, kEventEnd, f.eventsEnded);
     f.locations = WordListAt(r, p, end);
     return f;
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <type_traits>
 
 namespace quentaro {
 
@@ -109,33 +110,28 @@ StoreLists ReadLists(SettingsImage& image) {
         store.ForEachRecord(tag, [&](std::uint16_t at) {
             const auto stored = RecordBytes(image, at);
             const RecordSpan span(stored.data(), stored.size());
+            // A decoded record that encodes to the stored bytes again joins `list`.
+            const auto keepExact = [&](auto& list, auto decode, auto encode) {
+                typename std::remove_reference_t<decltype(list)>::value_type::second_type r;
+                if (!decode(span, r))
+                    return;
+                auto copy = r; // the filter and header encoders update their flags
+                if (SameAsStored(encode(copy), stored))
+                    list.emplace_back(at, r);
+            };
             switch (tag) {
-            case kTagFilter: {
-                FilterRecord r;
-                FilterRecord copy;
-                if (DecodeFilter(span, r) && (copy = r, SameAsStored(EncodeFilter(copy), stored)))
-                    lists.filters.emplace_back(at, r);
+            case kTagFilter:
+                keepExact(lists.filters, DecodeFilter, EncodeFilter);
                 break;
-            }
-            case kTagHeader: {
-                HeaderRecord r;
-                HeaderRecord copy;
-                if (DecodeHeader(span, r) && (copy = r, SameAsStored(EncodeHeader(copy), stored)))
-                    lists.headers.emplace_back(at, r);
+            case kTagHeader:
+                keepExact(lists.headers, DecodeHeader, EncodeHeader);
                 break;
-            }
-            case kTagEvent: {
-                NewEventRecord r;
-                if (DecodeNewEvent(span, r) && SameAsStored(EncodeNewEvent(r), stored))
-                    lists.events.emplace_back(at, r);
+            case kTagEvent:
+                keepExact(lists.events, DecodeNewEvent, EncodeNewEvent);
                 break;
-            }
-            case kTagFips: {
-                NewLocationRecord r;
-                if (DecodeNewLocation(span, r) && SameAsStored(EncodeNewLocation(r), stored))
-                    lists.locations.emplace_back(at, r);
+            case kTagFips:
+                keepExact(lists.locations, DecodeNewLocation, EncodeNewLocation);
                 break;
-            }
             case kTagLocal: {
                 LocalAreaRecord r;
                 if (!lists.local && DecodeLocalArea(span, r) &&
