@@ -3,9 +3,9 @@
 // counters, the records that refer to them). Only the list record files include this; the
 // rest of the program works with ListRecords.h.
 //
-// Where each kind lives: FilterRecord.cpp, HeaderRecord.cpp, LocalAreaRecord.cpp,
-// NewEventRecord.cpp, NewLocationRecord.cpp and HighRecord.cpp; ListRecords.cpp holds what
-// this header declares and the operations that take any record.
+// Each kind's layout walk (WalkFilter, WalkHeader, WalkLocal) is defined in its own file
+// (FilterRecord.cpp, HeaderRecord.cpp, LocalAreaRecord.cpp); everything else declared here
+// is in ListRecords.cpp.
 #pragma once
 
 #include "model/ListRecords.h"

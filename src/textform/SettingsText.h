@@ -11,6 +11,9 @@
 // the field tables' ranges, lengths and character rules, the device type conflicts, the
 // call-sign and password rules, and the list pages' limits, names and codes. The first
 // failure is reported with its line and column and the page's own message.
+//
+// Writing is in SettingsExport.cpp; reading in SettingsImport.cpp (header, raw bytes, page
+// tables) and ImportLists.cpp (list records); what both share in TextFormParts.
 #pragma once
 
 #include "model/SettingsImage.h"

@@ -1,3 +1,5 @@
+// What writing and reading a settings document share: keys and table names, the pages'
+// rows and the names of their values, the list records' tags.
 #include "textform/TextFormParts.h"
 
 #include "model/CgenFields.h"
