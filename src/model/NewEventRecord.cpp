@@ -75,8 +75,7 @@ int TakeNewEventNumber(SettingsImage& image) {
 }
 
 ListAddResult AddNewEvent(SettingsImage& image, NewEventRecord& event) {
-    return AddNumbered(image, event, Counter::Event,
-                       [](const NewEventRecord& e) { return EncodeNewEvent(e); });
+    return AddNumbered(image, event, Counter::Event, EncodeNewEvent);
 }
 
 std::optional<RecordUser> FindNewEventUser(SettingsImage& image, unsigned number) {

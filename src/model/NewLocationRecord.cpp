@@ -96,8 +96,7 @@ int TakeNewLocationNumber(SettingsImage& image) {
 }
 
 ListAddResult AddNewLocation(SettingsImage& image, NewLocationRecord& location) {
-    return AddNumbered(image, location, Counter::Location,
-                       [](const NewLocationRecord& l) { return EncodeNewLocation(l); });
+    return AddNumbered(image, location, Counter::Location, EncodeNewLocation);
 }
 
 std::optional<RecordUser> FindNewLocationUser(SettingsImage& image, unsigned number) {
