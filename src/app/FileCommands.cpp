@@ -126,6 +126,24 @@ bool CMainSheet::SaveFirstIfChanged() {
     return answer == MsgAnswer::No;
 }
 
+CMainSheet::LoadedFileCheck CMainSheet::CheckLoadedFile(const std::string& storeRefusal) {
+    const std::string fault = RecordStore(mDocument.CurrentImage()).ValidateStore();
+    if (!fault.empty()) {
+        ShowMessage(kAppName, fault + storeRefusal, MsgIcon::Warning, MsgButtons::Ok);
+        return LoadedFileCheck::BadStore;
+    }
+    if (!ReloadCatalogs())
+        return LoadedFileCheck::Ended;
+    // A file that names places the location data does not hold cannot be shown or sent:
+    // refused as every command refuses it.
+    if (!Catalog().LocationsConsistent(mDocument.CurrentImage())) {
+        ShowMessage(kFipsInconsistentCaption, kFipsInconsistentText, MsgIcon::Error,
+                    MsgButtons::Ok);
+        return LoadedFileCheck::BadLocations;
+    }
+    return LoadedFileCheck::Good;
+}
+
 bool CMainSheet::OpenSettingsFile(const std::string* path, bool isNew, bool skipPrompt) {
     if (!skipPrompt && !SaveFirstIfChanged())
         return false;
@@ -157,22 +175,18 @@ bool CMainSheet::OpenSettingsFile(const std::string* path, bool isNew, bool skip
         restore();
         return false;
     }
-    const std::string fault = RecordStore(mDocument.CurrentImage()).ValidateStore();
-    if (!fault.empty()) {
-        ShowMessage(kAppName, fault + "Can't edit " + file, MsgIcon::Warning, MsgButtons::Ok);
+    switch (CheckLoadedFile("Can't edit " + file)) {
+    case LoadedFileCheck::Good:
+        break;
+    case LoadedFileCheck::BadStore:
         restore();
         return false;
-    }
-
-    if (!ReloadCatalogs())
-        return false;
-    // A file that names places the location data does not hold cannot be shown or sent:
-    // refused as every command refuses it, and the previous file comes back.
-    if (!Catalog().LocationsConsistent(mDocument.CurrentImage())) {
-        ShowMessage(kFipsInconsistentCaption, kFipsInconsistentText, MsgIcon::Error,
-                    MsgButtons::Ok);
+    case LoadedFileCheck::BadLocations:
+        // The previous file comes back, with the location names of its own generation.
         restore();
         ReloadCatalogs();
+        return false;
+    case LoadedFileCheck::Ended:
         return false;
     }
     mDocument.ReferenceImage() = mDocument.CurrentImage();

@@ -281,6 +281,12 @@ private:
     void RememberWindowPosition();
     // The command-line action of a batch run; true when it succeeded.
     bool RunCommandLineAction();
+    // Checks a file just loaded into the document, as start-up and Open both do: its
+    // records (refused with the fault and storeRefusal), then, with the location names of
+    // its generation loaded, the places it names. The user has been told of a refusal;
+    // Ended: the location data could not be loaded and the window has ended.
+    enum class LoadedFileCheck { Good, BadStore, BadLocations, Ended };
+    LoadedFileCheck CheckLoadedFile(const std::string& storeRefusal);
     // Runs one transfer in a modal transfer dialog; true when it ended with OK.
     bool RunTransferDialog(TransferMode mode, const std::string& path);
     DeviceLinkOptions LinkOptions() const;

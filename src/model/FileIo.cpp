@@ -3,6 +3,7 @@
 #include "model/Text.h"
 #include "model/UserPrompt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -24,6 +25,21 @@ std::size_t ReadFully(int fd, std::uint8_t* buffer, std::size_t n) {
         done += static_cast<std::size_t>(got);
     }
     return done;
+}
+
+std::vector<std::uint8_t> ReadAtMost(int fd, std::size_t expected, std::size_t most) {
+    std::vector<std::uint8_t> bytes;
+    std::size_t size = std::min(expected, most - 1) + 1;
+    std::size_t done = 0;
+    for (;;) {
+        bytes.resize(size);
+        done += ReadFully(fd, bytes.data() + done, size - done);
+        if (done < size || size == most)
+            break;
+        size = size > most / 2 ? most : size * 2;
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 bool WriteFully(int fd, const std::uint8_t* data, std::size_t n) {
@@ -251,8 +267,8 @@ std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path
         ::close(fd);
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(limit + 1);
-    bytes.resize(ReadFully(fd, bytes.data(), bytes.size()));
+    std::vector<std::uint8_t> bytes =
+        ReadAtMost(fd, static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), limit + 1);
     ::close(fd);
     return bytes;
 }

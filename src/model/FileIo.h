@@ -13,6 +13,10 @@ namespace quentaro {
 
 // Reads n bytes unless the file ends or fails first; returns the count read.
 std::size_t ReadFully(int fd, std::uint8_t* buffer, std::size_t n);
+// Reads fd to its end, but no more than `most` bytes. The buffer starts at `expected` + 1
+// bytes (the size the file had, and one more to see that it ends there) and grows only
+// while the file goes on, so a small file never costs a buffer of `most` bytes.
+std::vector<std::uint8_t> ReadAtMost(int fd, std::size_t expected, std::size_t most);
 // Writes all n bytes; false (errno set, ENOSPC for a write that makes no progress) if not.
 bool WriteFully(int fd, const std::uint8_t* data, std::size_t n);
 

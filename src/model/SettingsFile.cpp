@@ -75,8 +75,8 @@ int SettingsDocument::LoadSettingsFile(const std::string& path) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // The whole file, read once: what is checked is what was on the disk. A file far
     // larger than a settings file is read only as far as needed to tell that it is.
-    std::vector<std::uint8_t> bytes(kLoadLimit + 1);
-    bytes.resize(ReadFully(fd, bytes.data(), bytes.size()));
+    std::vector<std::uint8_t> bytes = ReadAtMost(
+        fd, static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), kLoadLimit + 1);
     ::close(fd);
 
     SettingsImage loaded{};

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "model/FileIo.h"
 #include "model/ImageBuilder.h"
@@ -168,6 +169,43 @@ TEST_F(LoadTest, LongerFileLoadsAndSavesAs8193Bytes) {
     EXPECT_EQ(document.mConfigVersion, 5);
     ASSERT_EQ(document.WriteSettingsFile(path, document.CurrentImage()), 0);
     EXPECT_EQ(ReadFileBytes(path), bytes.substr(0, 8193));
+}
+
+// What a load reads: everything up to the end or the limit, whatever size the file was
+// said to have (it may have grown or shrunk since it was looked at).
+TEST(ReadAtMost, ReadsToTheEndOrTheLimitWhateverSizeWasExpected) {
+    struct Case {
+        std::size_t length, expected, most, read;
+    };
+    const Case cases[] = {
+        {0, 0, 100, 0},        // empty
+        {50, 50, 100, 50},     // as expected
+        {50, 80, 100, 50},     // shrank since
+        {90, 10, 100, 90},     // grew since: the buffer grows with it
+        {100, 10, 100, 100},   // grew to the limit
+        {150, 10, 100, 100},   // past the limit: the limit
+        {150, 150, 100, 100},  // known to be too long
+        {30000, 0, 70000, 30000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.length << " bytes, expected " << c.expected
+                                          << ", at most " << c.most);
+        std::string content(c.length, '\0');
+        for (std::size_t i = 0; i < c.length; ++i)
+            content[i] = static_cast<char>(i * 31 + 7);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        // A pipe hands the bytes over in pieces, as a slow file system may.
+        std::thread writer([&] {
+            ASSERT_TRUE(WriteFully(ends[1], reinterpret_cast<const std::uint8_t*>(content.data()),
+                                   content.size()));
+            ::close(ends[1]);
+        });
+        const std::vector<std::uint8_t> got = ReadAtMost(ends[0], c.expected, c.most);
+        writer.join();
+        ::close(ends[0]);
+        EXPECT_EQ(std::string(got.begin(), got.end()), content.substr(0, c.read));
+    }
 }
 
 TEST(WriteSettingsFile, BackupFromReferenceKeepsItsOwnChecksumBytes) {

@@ -3,7 +3,11 @@
 // BenchClock.h).
 //
 //   quentaro-startbench --first-window   "shown" at the first paint, then "exit-start" and
-//                                        the window closes without questions
+//                                        the window closes without questions; before
+//                                        "shown" the moments of the start-up: "main",
+//                                        "app-made" (QApplication), "icon-made" (the program
+//                                        icon), "window-built" (CMainSheet constructed) and
+//                                        "started" (Startup returned, the window shown)
 //   quentaro-startbench --full           also "visit NAME FIRST_NS SECOND_NS" per page,
 //                                        "showprint NS" (the first Show/Print until its
 //                                        window is up), "help-indexed NS" (the help window
@@ -143,15 +147,19 @@ void OpenHelpAndIndex(CMainSheet& sheet) {
 
 int main(int argc, char** argv) {
     const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
+    Mark("main");
     QApplication app(argc, argv);
+    Mark("app-made");
     QApplication::setApplicationName(QStringLiteral("quentaro"));
     QApplication::setOrganizationName(QStringLiteral("Halvex"));
     QApplication::setWindowIcon(AppIcon());
+    Mark("icon-made");
     QApplication::setQuitOnLastWindowClosed(false);
 
     BenchPrompt prompt;
     ScopedPrompt scope(prompt);
     CMainSheet sheet;
+    Mark("window-built");
     QObject::connect(&sheet, &CMainSheet::Ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     FirstPaint probe(&sheet, [&sheet, full] {
@@ -168,6 +176,7 @@ int main(int argc, char** argv) {
     });
     if (!sheet.Startup())
         return sheet.ExitStatus();
+    Mark("started");
     QApplication::exec();
     return sheet.ExitStatus();
 }

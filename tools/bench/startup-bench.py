@@ -6,7 +6,8 @@
 Starts its own Xvfb (and openbox when it is installed), then runs the bare window
 (quentaro-bare-window) and the editor (quentaro-startbench --first-window) in turn, ABAB,
 and prints the medians of the time to the first painted window and of the peak memory
-(maximum resident set) with their ratios. Then it runs the editor's full round
+(maximum resident set) with their ratios, and where the editor's time goes before its
+first paint. Then it runs the editor's full round
 (quentaro-startbench --full) a few times and prints the medians of each page's first and
 later visit, of the first Show/Print, of opening the help window and building its search
 index, and of the exit after the last question (from answering No until the process has
@@ -59,6 +60,16 @@ def run(command, env):
             "peak_mb": usage.ru_maxrss / 1024.0}
 
 
+# The editor's moments before its first window (quentaro-startbench's marks), each phase
+# measured from the one before.
+PHASES = (("launch to main (loading, linking)", "main"),
+          ("QApplication", "app-made"),
+          ("program icon", "icon-made"),
+          ("main window built", "window-built"),
+          ("start-up (file, page, show)", "started"),
+          ("first paint", "shown"))
+
+
 def ms(ns):
     return ns / 1e6
 
@@ -84,11 +95,17 @@ def main():
 
         shown = {"bare": [], "editor": []}
         peak = {"bare": [], "editor": []}
+        phases = {}
         for _ in range(args.pairs):
             for name, command in (("bare", [bare]), ("editor", [editor, "--first-window"])):
                 result = run(command, env)
                 shown[name].append(ms(result["marks"]["shown"] - result["launched"]))
                 peak[name].append(result["peak_mb"])
+                if name == "editor":
+                    before = result["launched"]
+                    for label, mark in PHASES:
+                        phases.setdefault(label, []).append(ms(result["marks"][mark] - before))
+                        before = result["marks"][mark]
 
         print(f"First window, medians of {args.pairs} ABAB pairs under Xvfb:")
         print(f"{'':16}{'bare':>10}{'editor':>10}{'ratio':>8}")
@@ -97,6 +114,9 @@ def main():
             print(f"{label:16}{b:10.1f}{e:10.1f}{e / b:8.3f}")
         pair_ratios = sorted(e / b for b, e in zip(shown["bare"], shown["editor"]))
         print(f"shown, ratio of each pair: {' '.join(f'{r:.2f}' for r in pair_ratios)}")
+        print("editor's start-up, medians (ms):")
+        for label, _ in PHASES:
+            print(f"  {label:40}{statistics.median(phases[label]):8.1f}")
 
         visits, showprint, indexed, exits = {}, [], [], []
         for _ in range(args.full_runs):
