@@ -1,7 +1,8 @@
 // The yardstick of the start-up benchmark: a bare Qt Widgets window of the editor's make, a
 // QMainWindow with the same menus, toolbar and status bar and a QTabWidget of fifteen tabs
 // holding a label each. It marks "shown" once its first window is painted, then closes
-// ("exit-start") and ends.
+// ("exit-start") and ends. With --size WIDTHxHEIGHT the window opens at that size instead of
+// its own (the driver passes the editor's, to tell the cost of a larger window apart).
 #include "BenchClock.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWhatsThis>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -87,6 +91,13 @@ int main(int argc, char** argv) {
         tabs->addTab(new QLabel(QString::fromLatin1(caption)), QString::fromLatin1(caption));
     window.setCentralWidget(tabs);
     window.setWindowTitle(QStringLiteral("New File - OVRIN Settings (6.1)"));
+
+    for (int i = 1; i + 1 < argc; ++i) {
+        int width = 0, height = 0;
+        if (std::strcmp(argv[i], "--size") == 0 &&
+            std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2)
+            window.resize(width, height);
+    }
 
     FirstPaint probe(&window);
     app.installEventFilter(&probe);

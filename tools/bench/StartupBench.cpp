@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
                      Qt::QueuedConnection);
     FirstPaint probe(&sheet, [&sheet, full] {
         Mark("shown");
+        std::printf("size %d %d\n", sheet.width(), sheet.height());
+        std::fflush(stdout);
         if (!full) {
             Mark("exit-start");
             sheet.CloseRequest();

@@ -54,6 +54,8 @@ def run(command, env):
         fields = line.split()
         if fields[0] == "visit":
             visits.append((fields[1].replace("_", " "), int(fields[2]), int(fields[3])))
+        elif fields[0] == "size" and len(fields) == 3:
+            marks["size"] = f"{fields[1]}x{fields[2]}"
         elif len(fields) == 2:
             marks[fields[0]] = int(fields[1])
     return {"marks": marks, "visits": visits, "launched": launched, "ended": ended,
@@ -89,15 +91,19 @@ def main():
                XDG_CONFIG_HOME=os.path.join(work, "config"),
                XDG_CACHE_HOME=os.path.join(work, "cache"))
     try:
-        # One run of each first, not counted: the files they read come into the cache.
+        # One run of each first, not counted: the files they read come into the cache. The
+        # editor's run tells the size of its first window, at which the bare window runs a
+        # second time in each round: the figures then compare windows of one size.
         run([bare], env)
+        size = run([editor, "--first-window"], env)["marks"]["size"]
         run([editor, "--full"], env)
 
-        shown = {"bare": [], "editor": []}
-        peak = {"bare": [], "editor": []}
+        shown = {"bare": [], "editor": [], "sized": []}
+        peak = {"bare": [], "editor": [], "sized": []}
         phases = {}
         for _ in range(args.pairs):
-            for name, command in (("bare", [bare]), ("editor", [editor, "--first-window"])):
+            for name, command in (("bare", [bare]), ("editor", [editor, "--first-window"]),
+                                  ("sized", [bare, "--size", size])):
                 result = run(command, env)
                 shown[name].append(ms(result["marks"]["shown"] - result["launched"]))
                 peak[name].append(result["peak_mb"])
@@ -107,13 +113,17 @@ def main():
                         phases.setdefault(label, []).append(ms(result["marks"][mark] - before))
                         before = result["marks"][mark]
 
-        print(f"First window, medians of {args.pairs} ABAB pairs under Xvfb:")
-        print(f"{'':16}{'bare':>10}{'editor':>10}{'ratio':>8}")
-        for label, values, unit in (("shown (ms)", shown, ""), ("peak (MB)", peak, "")):
+        print(f"First window, medians of {args.pairs} rounds under Xvfb (bare, editor, bare at "
+              f"the editor's size {size}, in turn):")
+        print(f"{'':16}{'bare':>10}{'editor':>10}{'ratio':>8}{'bare ' + size:>18}{'ratio':>8}")
+        for label, values in (("shown (ms)", shown), ("peak (MB)", peak)):
             b, e = statistics.median(values["bare"]), statistics.median(values["editor"])
-            print(f"{label:16}{b:10.1f}{e:10.1f}{e / b:8.3f}")
-        pair_ratios = sorted(e / b for b, e in zip(shown["bare"], shown["editor"]))
-        print(f"shown, ratio of each pair: {' '.join(f'{r:.2f}' for r in pair_ratios)}")
+            z = statistics.median(values["sized"])
+            print(f"{label:16}{b:10.1f}{e:10.1f}{e / b:8.3f}{z:18.1f}{e / z:8.3f}")
+        for other, title in (("bare", "bare"), ("sized", "bare " + size)):
+            ratios = sorted(e / b for b, e in zip(shown[other], shown["editor"]))
+            print(f"shown, ratio to {title} in each round: "
+                  f"{' '.join(f'{r:.2f}' for r in ratios)}")
         print("editor's start-up, medians (ms):")
         for label, _ in PHASES:
             print(f"  {label:40}{statistics.median(phases[label]):8.1f}")
