@@ -8,11 +8,14 @@
 #include "model/SettingsImage.h"
 #include "model/UserPrompt.h"
 
+#include <QAccessible>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,6 +23,19 @@
 #include <vector>
 
 namespace quentaro::test {
+
+// The base of a QtTest class with a fixture: Begin() builds it before each test function
+// (init) and End() takes it down after it (cleanup), where it may check what was left over.
+class FixtureTest : public QObject {
+    Q_OBJECT
+protected:
+    virtual void Begin() {}
+    virtual void End() {}
+
+private slots:
+    void init() { Begin(); }
+    void cleanup() { End(); }
+};
 
 // Records every message and status text; answers questions (boxes with more than an OK
 // button) from a script, in order. A question without a scripted answer takes the box's default
@@ -112,6 +128,22 @@ private:
     std::function<bool()> mStep;
     QTimer mTimer;
 };
+
+// The name a screen reader gives a control: its own, or for a list (whose name on this
+// platform is its text) the name of the label that labels it.
+inline QString ScreenReaderName(QAccessibleInterface* face) {
+    if (face == nullptr)
+        return {};
+    if (face->role() == QAccessible::ComboBox) {
+        const auto labels = face->relations(QAccessible::Label);
+        return labels.isEmpty() ? QString() : ScreenReaderName(labels.front().first);
+    }
+    return face->text(QAccessible::Name);
+}
+
+inline QString ScreenReaderName(QWidget* control) {
+    return ScreenReaderName(QAccessible::queryAccessibleInterface(control));
+}
 
 // quentaro-emulator on a pseudo-terminal, as a process.
 class EmulatorProcess {

@@ -227,14 +227,7 @@ void HeaderTabTest::ControlsAreNamedByTheirLabels() {
     for (const auto& [id, name] : named) {
         QWidget* control = Control(id);
         QVERIFY2(control != nullptr, name);
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
-        QString shown = face->text(QAccessible::Name);
-        if (face->role() == QAccessible::ComboBox) {
-            const auto labels = face->relations(QAccessible::Label);
-            QVERIFY2(!labels.isEmpty(), name);
-            shown = labels.front().first->text(QAccessible::Name);
-        }
-        QCOMPARE(shown, QString::fromLatin1(name));
+        QCOMPARE(ScreenReaderName(control), QString::fromLatin1(name));
     }
 }
 
