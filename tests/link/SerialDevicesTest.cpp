@@ -4,6 +4,7 @@
 #include "link/SerialDevices.h"
 
 #include "link/LinkTestSupport.h"
+#include "support/ScopedEnv.h"
 #include "link/SerialPort.h"
 
 #include <cerrno>
