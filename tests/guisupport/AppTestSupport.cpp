@@ -2,6 +2,11 @@
 #include "GuiTestSupport.h"
 
 #include "app/MainSheet.h"
+#include "ui/SettingsPage.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
 
 namespace quentaro::test {
 
@@ -25,6 +30,29 @@ std::unique_ptr<CMainSheet> StartSheetOnSite(const SheetFixture& fixture) {
     if (!started)
         sheet.reset();
     return sheet;
+}
+
+QString CrampedTabsAndPages(CMainSheet& sheet) {
+    QStringList cramped;
+    QTabBar* bar = sheet.TabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (!bar->rect().contains(bar->tabRect(i)))
+            cramped << QStringLiteral("tab %1 is cut off").arg(bar->tabText(i));
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+        if (arrow->isVisible())
+            cramped << QStringLiteral("the tab strip shows scroll arrows");
+    const QSize room = sheet.findChild<QStackedWidget*>()->contentsRect().size();
+    for (int i = 0; i < sheet.PageCount(); ++i) {
+        const QSize smallest = sheet.Page(i)->minimumSizeHint();
+        if (smallest.width() > room.width() || smallest.height() > room.height())
+            cramped << QStringLiteral("%1 needs %2x%3, has %4x%5")
+                           .arg(bar->tabText(i))
+                           .arg(smallest.width())
+                           .arg(smallest.height())
+                           .arg(room.width())
+                           .arg(room.height());
+    }
+    return cramped.join('\n');
 }
 
 } // namespace quentaro::test

@@ -211,5 +211,8 @@ std::unique_ptr<CMainSheet> StartSheet(StartupOptions options, const std::string
 // A main window started on the fixture's site.qsf, as most main-window tests begin; null
 // when it did not start.
 std::unique_ptr<CMainSheet> StartSheetOnSite(const SheetFixture& fixture);
+// What keeps the window from showing all at once: a tab cut off, scroll arrows on the tab
+// strip, a page whose smallest size is larger than the room for pages; empty when all fits.
+QString CrampedTabsAndPages(CMainSheet& sheet);
 
 } // namespace quentaro::test
