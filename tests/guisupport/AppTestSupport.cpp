@@ -6,6 +6,7 @@
 
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 namespace quentaro::test {
@@ -30,6 +31,21 @@ std::unique_ptr<CMainSheet> StartSheetOnSite(const SheetFixture& fixture) {
     if (!started)
         sheet.reset();
     return sheet;
+}
+
+UnitSheetTest::~UnitSheetTest() = default;
+
+void UnitSheetTest::Begin() {
+    mFix = std::make_unique<SheetFixture>();
+    mUnit = std::make_unique<EmulatorProcess>();
+}
+
+void UnitSheetTest::End() {
+    mSheet.reset();
+    mUnit.reset();
+    const std::string unanswered = mFix->Unanswered();
+    mFix.reset();
+    QVERIFY2(unanswered.empty(), unanswered.c_str());
 }
 
 QString CrampedTabsAndPages(CMainSheet& sheet) {

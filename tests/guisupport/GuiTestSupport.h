@@ -211,6 +211,23 @@ std::unique_ptr<CMainSheet> StartSheet(StartupOptions options, const std::string
 // A main window started on the fixture's site.qsf, as most main-window tests begin; null
 // when it did not start.
 std::unique_ptr<CMainSheet> StartSheetOnSite(const SheetFixture& fixture);
+// A main-window test against the unit emulator: each test function gets a fresh
+// SheetFixture and an emulator not yet started, and starts the window itself in mSheet.
+// Afterwards the window closes and the emulator stops; every question and file dialog must
+// have been answered.
+class UnitSheetTest : public FixtureTest {
+public:
+    ~UnitSheetTest() override;
+
+protected:
+    void Begin() override;
+    void End() override;
+
+    std::unique_ptr<SheetFixture> mFix;
+    std::unique_ptr<EmulatorProcess> mUnit;
+    std::unique_ptr<CMainSheet> mSheet;
+};
+
 // What keeps the window from showing all at once: a tab cut off, scroll arrows on the tab
 // strip, a page whose smallest size is larger than the room for pages; empty when all fits.
 QString CrampedTabsAndPages(CMainSheet& sheet);
