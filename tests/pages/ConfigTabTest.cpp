@@ -190,9 +190,7 @@ void ConfigTabTest::EditsWriteExactlyTheirBytes() {
         QTest::keyClick(qobject_cast<QLineEdit*>(Control(kAdminPassword)), Qt::Key_End);
     QVERIFY(mPage->OnKillActive());
     QVERIFY(mPrompt->messages.empty());
-    SettingsImage expected = mImage;
-    for (int i = 0; i < bytes.size(); ++i)
-        expected[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(bytes[i]);
+    SettingsImage expected = WithBytes(mImage, offset, bytes);
     if (verb == "admin") {
         // Typed: the length byte follows the text.
         auto* field = qobject_cast<QLineEdit*>(Control(kAdminPassword));

@@ -189,9 +189,7 @@ void DeviceTabTest::EditsWriteExactlyTheirBytes() {
     ApplyEdits(mPage.get(), edits);
     QVERIFY(mPage->OnKillActive());
     QVERIFY2(mPrompt->messages.empty(), qPrintable(mPrompt->Texts().join('\n')));
-    SettingsImage expected = mImage;
-    for (int i = 0; i < bytes.size(); ++i)
-        expected[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(bytes[i]);
+    const SettingsImage expected = WithBytes(mImage, offset, bytes);
     QCOMPARE(ImageDifference(Written(), expected), QString());
 }
 

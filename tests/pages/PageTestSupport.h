@@ -13,6 +13,7 @@
 #include "pages/NumberField.h"
 
 #include <QAccessible>
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,13 @@ protected:
     PageMembers mMembers;
     std::unique_ptr<Page> mPage;
 };
+
+// `image` with `bytes` put in from `offset` on: what an edit of those bytes should leave.
+inline SettingsImage WithBytes(SettingsImage image, int offset, const QByteArray& bytes) {
+    for (int i = 0; i < bytes.size(); ++i)
+        image[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(bytes[i]);
+    return image;
+}
 
 // Every byte where `written` differs from `expected`, as text; empty when they are equal.
 inline QString ImageDifference(const SettingsImage& written, const SettingsImage& expected) {
