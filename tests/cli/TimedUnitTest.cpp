@@ -32,10 +32,10 @@ using emulator::ReplyPiece;
 using emulator::UnitEmulator;
 using emulator::UnitOptions;
 using Bytes = std::vector<std::uint8_t>;
-using test::ReadFile;
-using test::WriteFile;
-using test::SettingsFileData;
 using test::DirectoryEntries;
+using test::ReadFile;
+using test::SettingsFileData;
+using test::WriteFile;
 
 struct Arriving {
     long due;
@@ -136,7 +136,8 @@ protected:
     void ExpectExactOrUntouched(const std::optional<TransferResult>& result, const char* name) {
         ASSERT_TRUE(result) << name;
         if (*result == TransferResult::Ok)
-            EXPECT_EQ(ReadFile(target), SettingsFileData(image, 5)) << name << ": OK with a wrong file";
+            EXPECT_EQ(ReadFile(target), SettingsFileData(image, 5))
+                << name << ": OK with a wrong file";
         else
             EXPECT_EQ(ReadFile(target), before) << name << ": a failed fetch touched the target";
         EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"target.qsf"}) << name;

@@ -10,7 +10,9 @@ namespace quentaro::test {
 
 class SilentPrompt : public UserPrompt {
 public:
-    MsgAnswer ShowMessage(const Message& message) override { return DefaultAnswer(message.buttons); }
+    MsgAnswer ShowMessage(const Message& message) override {
+        return DefaultAnswer(message.buttons);
+    }
     void SetStatusText(const std::string&) override {}
 };
 

@@ -1,6 +1,8 @@
-// Support for the editor's Qt tests: a scripted prompt and scripted file dialogs (the two
-// doors every message box and file dialog goes through), a fresh environment per test
-// (temporary files, XDG_CONFIG_HOME and XDG_CACHE_HOME), and settings files built in code.
+// Support for the editor's Qt tests: a base for tests with a fixture, a scripted prompt and
+// scripted file dialogs (the two doors every message box and file dialog goes through), a
+// fresh environment per test (temporary files, XDG_CONFIG_HOME and XDG_CACHE_HOME), settings
+// files built in code, the name a screen reader gives a control, and the main window's
+// fixtures.
 #pragma once
 
 #include "dialogs/CheckDialog.h"

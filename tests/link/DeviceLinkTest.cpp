@@ -23,14 +23,14 @@ namespace quentaro {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using test::ReadFile;
-using test::WriteFile;
-using test::SettingsFileData;
-using test::DirectoryEntries;
 using test::BlockReply;
 using test::CodeReply;
+using test::DirectoryEntries;
 using test::FakeLinkHost;
+using test::ReadFile;
 using test::ScriptedPrompt;
+using test::SettingsFileData;
+using test::WriteFile;
 
 Bytes Cat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());

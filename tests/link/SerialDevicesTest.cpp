@@ -4,8 +4,8 @@
 #include "link/SerialDevices.h"
 
 #include "link/LinkTestSupport.h"
-#include "support/ScopedEnv.h"
 #include "link/SerialPort.h"
+#include "support/ScopedEnv.h"
 
 #include <cerrno>
 #include <filesystem>

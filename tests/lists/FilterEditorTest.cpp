@@ -1,8 +1,8 @@
 #include "lists/FilterEditor.h"
 
 #include "lists/ListPageFixture.h"
-#include "support/ListRecordMakers.h"
 #include "refdata/EventCatalog.h"
+#include "support/ListRecordMakers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "lists/HeaderEditor.h"
 
 #include "lists/ListPageFixture.h"
-#include "support/ListRecordMakers.h"
 #include "model/ConfigBlock.h"
+#include "support/ListRecordMakers.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>

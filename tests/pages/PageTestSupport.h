@@ -8,9 +8,9 @@
 #include "model/PageMembers.h"
 #include "model/ProgramPaths.h"
 #include "model/SettingsImage.h"
+#include "pages/NumberField.h"
 #include "ui/ControlIds.h"
 #include "ui/HelpIdMap.h"
-#include "pages/NumberField.h"
 
 #include <QAccessible>
 #include <QByteArray>
