@@ -63,12 +63,7 @@ private:
 void CheckSettingsTest::Start(const SettingsImage& image) {
     mSheet.reset();
     QVERIFY(WriteSettings(mFix->file, image));
-    StartupOptions options;
-    options.mFileName = mFix->file;
-    bool started = false;
-    mSheet = StartSheet(options, mFix->defaultFile, &started);
-    QVERIFY(started);
-    mSheet->mStoredPort = kUnitPort;
+    QVERIFY(StartSheetForUnit(kUnitPort));
 }
 
 void CheckSettingsTest::DoubleClickedFindingOpensItsControl() {

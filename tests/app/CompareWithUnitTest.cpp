@@ -55,12 +55,8 @@ void CompareWithUnitTest::ShowsExactlyWhatThePagesWouldChange() {
     QVERIFY(WriteSettings(unitFile.toStdString(), ImageWithSpeaker(20)));
     QVERIFY(mUnit->Start({"--load", unitFile, "--verbose"}));
     QVERIFY(mFix->env->LinkPort(kUnitPort, mUnit->Device()));
-    StartupOptions options;
-    options.mFileName = mFix->file; // Speaker 20, as the unit
-    bool started = false;
-    mSheet = StartSheet(options, mFix->defaultFile, &started);
-    QVERIFY(started);
-    mSheet->mStoredPort = kUnitPort;
+    // The site file holds Speaker 20, as the unit does.
+    QVERIFY(StartSheetForUnit(kUnitPort));
 
     QAction* action = mSheet->Action(command::kCompareWithUnit);
     QVERIFY(action != nullptr);
@@ -96,12 +92,7 @@ void CompareWithUnitTest::AUnitThatCannotBeComparedIsReported() {
     QVERIFY(WriteSettings(unitFile.toStdString(), StoreDamagedImage()));
     QVERIFY(mUnit->Start({"--load", unitFile}));
     QVERIFY(mFix->env->LinkPort(kUnitPort, mUnit->Device()));
-    StartupOptions options;
-    options.mFileName = mFix->file;
-    bool started = false;
-    mSheet = StartSheet(options, mFix->defaultFile, &started);
-    QVERIFY(started);
-    mSheet->mStoredPort = kUnitPort;
+    QVERIFY(StartSheetForUnit(kUnitPort));
 
     QString shown;
     QString title;

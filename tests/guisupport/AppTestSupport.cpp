@@ -48,6 +48,14 @@ void UnitSheetTest::End() {
     QVERIFY2(unanswered.empty(), unanswered.c_str());
 }
 
+bool UnitSheetTest::StartSheetForUnit(int port) {
+    mSheet = StartSheetOnSite(*mFix);
+    if (!mSheet)
+        return false;
+    mSheet->mStoredPort = port;
+    return true;
+}
+
 QString CrampedTabsAndPages(CMainSheet& sheet) {
     QStringList cramped;
     QTabBar* bar = sheet.TabBar();

@@ -224,6 +224,9 @@ public:
 protected:
     void Begin() override;
     void End() override;
+    // Starts the window on the fixture's site.qsf with `port` as the unit's port; false when
+    // it did not start.
+    bool StartSheetForUnit(int port);
 
     std::unique_ptr<SheetFixture> mFix;
     std::unique_ptr<EmulatorProcess> mUnit;
