@@ -51,7 +51,7 @@ void HeaderTabTest::Begin() {
 void HeaderTabTest::Start() {
     Show([this] {
         return std::make_unique<CHeaderTab>(&mConfig, nullptr, &mDocument.CurrentImage(),
-                                             mCatalog.get());
+                                            mCatalog.get());
     });
 }
 
