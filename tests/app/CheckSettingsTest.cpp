@@ -50,44 +50,20 @@ bool DoubleClickFinding(const QString& id, QStringList& listed, bool& clicked) {
 
 } // namespace
 
-class CheckSettingsTest : public QObject {
+class CheckSettingsTest : public UnitSheetTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void DoubleClickedFindingOpensItsControl();
     void CancelBeforePutSendsNothing();
 
 private:
     void Start(const SettingsImage& image);
-
-    std::unique_ptr<SheetFixture> mFix;
-    std::unique_ptr<EmulatorProcess> mUnit;
-    std::unique_ptr<CMainSheet> mSheet;
 };
-
-void CheckSettingsTest::init() {
-    mFix = std::make_unique<SheetFixture>();
-    mUnit = std::make_unique<EmulatorProcess>();
-}
-
-void CheckSettingsTest::cleanup() {
-    mSheet.reset();
-    mUnit.reset();
-    const std::string unanswered = mFix->Unanswered();
-    mFix.reset();
-    QVERIFY2(unanswered.empty(), unanswered.c_str());
-}
 
 void CheckSettingsTest::Start(const SettingsImage& image) {
     mSheet.reset();
     QVERIFY(WriteSettings(mFix->file, image));
-    StartupOptions options;
-    options.mFileName = mFix->file;
-    bool started = false;
-    mSheet = StartSheet(options, mFix->defaultFile, &started);
-    QVERIFY(started);
-    mSheet->mStoredPort = kUnitPort;
+    QVERIFY(StartSheetForUnit(kUnitPort));
 }
 
 void CheckSettingsTest::DoubleClickedFindingOpensItsControl() {

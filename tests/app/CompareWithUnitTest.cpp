@@ -23,12 +23,9 @@ constexpr int kUnitPort = 5;
 
 } // namespace
 
-class CompareWithUnitTest : public QObject {
+class CompareWithUnitTest : public UnitSheetTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void ShowsExactlyWhatThePagesWouldChange();
     void AUnitThatCannotBeComparedIsReported();
 
@@ -36,24 +33,7 @@ private:
     // Runs the command; the text and title of the window it showed (closed at once), or
     // nothing when it showed none.
     bool Compare(QString* shown, QString* title);
-
-    std::unique_ptr<SheetFixture> mFix;
-    std::unique_ptr<EmulatorProcess> mUnit;
-    std::unique_ptr<CMainSheet> mSheet;
 };
-
-void CompareWithUnitTest::init() {
-    mFix = std::make_unique<SheetFixture>();
-    mUnit = std::make_unique<EmulatorProcess>();
-}
-
-void CompareWithUnitTest::cleanup() {
-    mSheet.reset();
-    mUnit.reset();
-    const std::string unanswered = mFix->Unanswered();
-    mFix.reset();
-    QVERIFY2(unanswered.empty(), unanswered.c_str());
-}
 
 bool CompareWithUnitTest::Compare(QString* shown, QString* title) {
     shown->clear();
@@ -75,12 +55,8 @@ void CompareWithUnitTest::ShowsExactlyWhatThePagesWouldChange() {
     QVERIFY(WriteSettings(unitFile.toStdString(), ImageWithSpeaker(20)));
     QVERIFY(mUnit->Start({"--load", unitFile, "--verbose"}));
     QVERIFY(mFix->env->LinkPort(kUnitPort, mUnit->Device()));
-    StartupOptions options;
-    options.mFileName = mFix->file; // Speaker 20, as the unit
-    bool started = false;
-    mSheet = StartSheet(options, mFix->defaultFile, &started);
-    QVERIFY(started);
-    mSheet->mStoredPort = kUnitPort;
+    // The site file holds Speaker 20, as the unit does.
+    QVERIFY(StartSheetForUnit(kUnitPort));
 
     QAction* action = mSheet->Action(command::kCompareWithUnit);
     QVERIFY(action != nullptr);
@@ -116,12 +92,7 @@ void CompareWithUnitTest::AUnitThatCannotBeComparedIsReported() {
     QVERIFY(WriteSettings(unitFile.toStdString(), StoreDamagedImage()));
     QVERIFY(mUnit->Start({"--load", unitFile}));
     QVERIFY(mFix->env->LinkPort(kUnitPort, mUnit->Device()));
-    StartupOptions options;
-    options.mFileName = mFix->file;
-    bool started = false;
-    mSheet = StartSheet(options, mFix->defaultFile, &started);
-    QVERIFY(started);
-    mSheet->mStoredPort = kUnitPort;
+    QVERIFY(StartSheetForUnit(kUnitPort));
 
     QString shown;
     QString title;

@@ -9,9 +9,7 @@
 #include <QComboBox>
 #include <QStyleOptionComboBox>
 
-#include <QStackedWidget>
 #include <QTabBar>
-#include <QToolButton>
 #include <QtTest>
 
 using namespace quentaro;
@@ -32,21 +30,7 @@ void DefaultWindowSizeTest::AllTabsAndPagesFit() {
         QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
         QTabBar* bar = sheet->TabBar();
         QCOMPARE(bar->count(), 15);
-        for (int i = 0; i < bar->count(); ++i)
-            QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(bar->tabText(i)));
-        for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
-            QVERIFY(!arrow->isVisible());
-        const QSize room = sheet->findChild<QStackedWidget*>()->contentsRect().size();
-        for (int i = 0; i < sheet->PageCount(); ++i) {
-            const QSize smallest = sheet->Page(i)->minimumSizeHint();
-            QVERIFY2(smallest.width() <= room.width() && smallest.height() <= room.height(),
-                     qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
-                                    .arg(bar->tabText(i))
-                                    .arg(smallest.width())
-                                    .arg(smallest.height())
-                                    .arg(room.width())
-                                    .arg(room.height())));
-        }
+        QCOMPARE(CrampedTabsAndPages(*sheet), QString());
     }
     QCOMPARE(fix.Unanswered(), std::string());
 }

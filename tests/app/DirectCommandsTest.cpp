@@ -34,12 +34,9 @@ bool PressOkOnVersion() {
 
 } // namespace
 
-class DirectCommandsTest : public QObject {
+class DirectCommandsTest : public UnitSheetTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void GetAsksAboutChangesThenOpensTheFetchedFile();
     void GetFromADamagedUnitWritesNothing();
     void PutOfAnUntitledFileSavesFirst();
@@ -52,24 +49,7 @@ private:
     void Start(const std::string& file);
     bool StartUnit(const SettingsImage& image, QStringList extra = {});
     CLevelTab* Levels() { return static_cast<CLevelTab*>(mSheet->Page(kLevelsTab)); }
-
-    std::unique_ptr<SheetFixture> mFix;
-    std::unique_ptr<EmulatorProcess> mUnit;
-    std::unique_ptr<CMainSheet> mSheet;
 };
-
-void DirectCommandsTest::init() {
-    mFix = std::make_unique<SheetFixture>();
-    mUnit = std::make_unique<EmulatorProcess>();
-}
-
-void DirectCommandsTest::cleanup() {
-    mSheet.reset();
-    mUnit.reset();
-    const std::string unanswered = mFix->Unanswered();
-    mFix.reset();
-    QVERIFY2(unanswered.empty(), unanswered.c_str());
-}
 
 void DirectCommandsTest::Start(const std::string& file) {
     StartupOptions options;

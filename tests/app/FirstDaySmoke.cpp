@@ -15,9 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QTabBar>
-#include <QToolButton>
 #include <QtTest>
 #include <csignal>
 #include <fcntl.h>
@@ -124,22 +122,7 @@ void FirstDaySmoke::FirstWindowSize() {
         return;
     }
     QVERIFY(!mSheet->isMaximized());
-    QTabBar* bar = mSheet->TabBar();
-    for (int i = 0; i < bar->count(); ++i)
-        QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(bar->tabText(i)));
-    for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
-        QVERIFY(!arrow->isVisible());
-    const QSize room = mSheet->findChild<QStackedWidget*>()->contentsRect().size();
-    for (int i = 0; i < mSheet->PageCount(); ++i) {
-        const QSize smallest = mSheet->Page(i)->minimumSizeHint();
-        QVERIFY2(smallest.width() <= room.width() && smallest.height() <= room.height(),
-                 qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
-                                .arg(bar->tabText(i))
-                                .arg(smallest.width())
-                                .arg(smallest.height())
-                                .arg(room.width())
-                                .arg(room.height())));
-    }
+    QCOMPARE(CrampedTabsAndPages(*mSheet), QString());
 }
 
 void FirstDaySmoke::PageKeys_data() {

@@ -6,6 +6,7 @@
 #include "link/LinkFrames.h"
 #include "link/LinkPort.h"
 #include "model/ImageBuilder.h"
+#include "support/ByteFiles.h"
 #include "support/FakeLink.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
@@ -25,6 +26,8 @@ using emulator::ReplyPiece;
 using emulator::UnitEmulator;
 using emulator::UnitOptions;
 using Bytes = std::vector<std::uint8_t>;
+using test::ReadFile;
+using test::SettingsFileData;
 
 // A port whose far end is the emulator: each byte sent reaches it at once, and each piece
 // of a reply waits to be delivered as one notification.
@@ -83,17 +86,6 @@ std::optional<TransferResult> RunTransfer(DeviceLink& link, EmulatorHost& host, 
     return host.ended;
 }
 
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-Bytes FileBytes(const SettingsImage& image, std::uint8_t version) {
-    Bytes bytes(image.begin(), image.end());
-    bytes.push_back(version);
-    return bytes;
-}
-
 SettingsImage Patterned(std::uint16_t settingsVersion, std::uint8_t salt) {
     SettingsImage image = MakeMinimalImage(settingsVersion);
     for (std::size_t i = 293; i < kStoreOffset; ++i)
@@ -106,11 +98,7 @@ protected:
     // Writes `image` as a settings file and opens it as the document.
     std::string OpenDocument(const SettingsImage& image, std::uint8_t version = 5) {
         const std::string path = dir + "/document.qsf";
-        std::ofstream out(path, std::ios::binary);
-        const Bytes bytes = FileBytes(image, version);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
+        test::WriteFile(path, SettingsFileData(image, version));
         EXPECT_EQ(document.LoadSettingsFile(path), 0);
         return path;
     }
@@ -152,7 +140,7 @@ TEST_F(EmulatedUnitTest, GetThroughFaultsStillFetchesTheImage) {
         const std::string path = dir + "/fetched.qsf";
         EXPECT_EQ(RunTransfer(link, host, TransferMode::GetSettings, path), TransferResult::Ok)
             << c.name;
-        EXPECT_EQ(ReadFile(path), FileBytes(image, c.options.configVersion)) << c.name;
+        EXPECT_EQ(ReadFile(path), SettingsFileData(image, c.options.configVersion)) << c.name;
     }
     EXPECT_TRUE(prompt.messages.empty());
 }

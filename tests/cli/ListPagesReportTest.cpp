@@ -46,8 +46,8 @@ protected:
         ASSERT_TRUE(editor.Save().done);
     }
 
-    test::ScopedEnv data{"QUENTARO_DATA_DIR", nullptr};
-    test::ScopedEnv tmpdir{"TMPDIR", nullptr};
+    test::ScopedEnv data{"QUENTARO_DATA_DIR", std::nullopt};
+    test::ScopedEnv tmpdir{"TMPDIR", std::nullopt};
 };
 
 TEST_F(ListPagesReportTest, RenumberedReferencesReportTheSameEventsAndLocations) {

@@ -287,8 +287,8 @@ protected:
     std::filesystem::path Temp() const { return dir.Path() / "tmp"; }
 
     TempDir dir;
-    test::ScopedEnv data{"QUENTARO_DATA_DIR", nullptr};
-    test::ScopedEnv tmpdir{"TMPDIR", nullptr};
+    test::ScopedEnv data{"QUENTARO_DATA_DIR", std::nullopt};
+    test::ScopedEnv tmpdir{"TMPDIR", std::nullopt};
     std::string station;
 };
 

@@ -11,6 +11,7 @@
 #include "link/LinkFrames.h"
 #include "link/LinkPort.h"
 #include "model/ImageBuilder.h"
+#include "support/ByteFiles.h"
 #include "support/FakeLink.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
@@ -31,6 +32,10 @@ using emulator::ReplyPiece;
 using emulator::UnitEmulator;
 using emulator::UnitOptions;
 using Bytes = std::vector<std::uint8_t>;
+using test::DirectoryEntries;
+using test::ReadFile;
+using test::SettingsFileData;
+using test::WriteFile;
 
 struct Arriving {
     long due;
@@ -104,35 +109,6 @@ std::optional<TransferResult> RunTimed(DeviceLink& link, TimedHost& host, Transf
     return host.ended;
 }
 
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> Entries(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(path.c_str())) {
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.' || (entry->d_name[1] != '\0' && entry->d_name[1] != '.'))
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-Bytes FileBytes(const SettingsImage& image, std::uint8_t version) {
-    Bytes bytes(image.begin(), image.end());
-    bytes.push_back(version);
-    return bytes;
-}
-
 // Every block differs from every other, so a shifted or repeated block always shows.
 SettingsImage Distinct(std::uint16_t settingsVersion) {
     SettingsImage image = MakeMinimalImage(settingsVersion);
@@ -160,10 +136,11 @@ protected:
     void ExpectExactOrUntouched(const std::optional<TransferResult>& result, const char* name) {
         ASSERT_TRUE(result) << name;
         if (*result == TransferResult::Ok)
-            EXPECT_EQ(ReadFile(target), FileBytes(image, 5)) << name << ": OK with a wrong file";
+            EXPECT_EQ(ReadFile(target), SettingsFileData(image, 5))
+                << name << ": OK with a wrong file";
         else
             EXPECT_EQ(ReadFile(target), before) << name << ": a failed fetch touched the target";
-        EXPECT_EQ(Entries(dir), std::vector<std::string>{"target.qsf"}) << name;
+        EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"target.qsf"}) << name;
     }
 
     test::ScriptedPrompt prompt;
@@ -275,7 +252,7 @@ TEST_F(TimedUnitTest, UnitAnsweringOnlyBlockZeroEndsAFetchAndAnUnattendedPut) {
 
     // The put's version check (unattended: nobody can press Cancel) ends by itself.
     const std::string sent = dir + "/sent.qsf";
-    WriteFile(sent, FileBytes(image, 5));
+    WriteFile(sent, SettingsFileData(image, 5));
     ASSERT_EQ(document.LoadSettingsFile(sent), 0);
     UnitEmulator only0(image, options);
     TimedHost putHost(only0);

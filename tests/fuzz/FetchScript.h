@@ -12,6 +12,7 @@
 // replies cannot be told from answers by anyone, so the script does not send them.
 #pragma once
 
+#include "SilentPrompt.h"
 #include "link/DeviceLink.h"
 #include "link/LinkFrames.h"
 #include "link/LinkPort.h"
@@ -35,11 +36,7 @@ namespace quentaro::fetch_script {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class SilentPrompt : public UserPrompt {
-public:
-    MsgAnswer ShowMessage(const Message& message) override { return DefaultAnswer(message.buttons); }
-    void SetStatusText(const std::string&) override {}
-};
+using test::SilentPrompt;
 
 // The unit's side: it sees the requests the link sends and keeps the unanswered ones.
 class ScriptPort : public LinkPort {

@@ -9,18 +9,10 @@
 #include <unistd.h>
 
 #include "Cli.h"
+#include "SilentPrompt.h"
 #include "fuzz/StationImage.h"
-#include "model/UserPrompt.h"
 
 namespace {
-
-class SilentPrompt : public quentaro::UserPrompt {
-public:
-    quentaro::MsgAnswer ShowMessage(const quentaro::Message& message) override {
-        return quentaro::DefaultAnswer(message.buttons);
-    }
-    void SetStatusText(const std::string&) override {}
-};
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -65,9 +57,7 @@ int Diff(const std::string& a, const std::string& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static SilentPrompt prompt;
-    static const bool installed = (quentaro::InstallPrompt(&prompt), true);
-    (void)installed;
+    quentaro::test::InstallSilentPrompt();
     if (size < 3)
         return 0;
     const Files& files = Setup();

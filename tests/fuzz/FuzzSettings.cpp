@@ -7,21 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "SilentPrompt.h"
 #include "model/ListRecords.h"
 #include "model/RandomTimes.h"
 #include "model/RecordStore.h"
 #include "model/SettingsImage.h"
-#include "model/UserPrompt.h"
 
 namespace {
-
-class SilentPrompt : public quentaro::UserPrompt {
-public:
-    quentaro::MsgAnswer ShowMessage(const quentaro::Message& message) override {
-        return quentaro::DefaultAnswer(message.buttons);
-    }
-    void SetStatusText(const std::string&) override {}
-};
 
 // Every decoder over a record's bytes, then each decoded form encoded and decoded again.
 void DecodeWithEveryDecoder(quentaro::RecordSpan bytes) {
@@ -75,9 +67,7 @@ void WalkEveryRecord(quentaro::SettingsImage& image) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static SilentPrompt prompt;
-    static const bool installed = (quentaro::InstallPrompt(&prompt), true);
-    (void)installed;
+    quentaro::test::InstallSilentPrompt();
 
     // The raw bytes as an image, whatever the loader thinks of them.
     quentaro::SettingsImage raw{};

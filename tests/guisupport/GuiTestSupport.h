@@ -1,6 +1,8 @@
-// Support for the editor's Qt tests: a scripted prompt and scripted file dialogs (the two
-// doors every message box and file dialog goes through), a fresh environment per test
-// (temporary files, XDG_CONFIG_HOME and XDG_CACHE_HOME), and settings files built in code.
+// Support for the editor's Qt tests: a base for tests with a fixture, a scripted prompt and
+// scripted file dialogs (the two doors every message box and file dialog goes through), a
+// fresh environment per test (temporary files, XDG_CONFIG_HOME and XDG_CACHE_HOME), settings
+// files built in code, the name a screen reader gives a control, and the main window's
+// fixtures.
 #pragma once
 
 #include "dialogs/CheckDialog.h"
@@ -8,11 +10,14 @@
 #include "model/SettingsImage.h"
 #include "model/UserPrompt.h"
 
+#include <QAccessible>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,6 +25,19 @@
 #include <vector>
 
 namespace quentaro::test {
+
+// The base of a QtTest class with a fixture: Begin() builds it before each test function
+// (init) and End() takes it down after it (cleanup), where it may check what was left over.
+class FixtureTest : public QObject {
+    Q_OBJECT
+protected:
+    virtual void Begin() {}
+    virtual void End() {}
+
+private slots:
+    void init() { Begin(); }
+    void cleanup() { End(); }
+};
 
 // Records every message and status text; answers questions (boxes with more than an OK
 // button) from a script, in order. A question without a scripted answer takes the box's default
@@ -113,6 +131,22 @@ private:
     QTimer mTimer;
 };
 
+// The name a screen reader gives a control: its own, or for a list (whose name on this
+// platform is its text) the name of the label that labels it.
+inline QString ScreenReaderName(QAccessibleInterface* face) {
+    if (face == nullptr)
+        return {};
+    if (face->role() == QAccessible::ComboBox) {
+        const auto labels = face->relations(QAccessible::Label);
+        return labels.isEmpty() ? QString() : ScreenReaderName(labels.front().first);
+    }
+    return face->text(QAccessible::Name);
+}
+
+inline QString ScreenReaderName(QWidget* control) {
+    return ScreenReaderName(QAccessible::queryAccessibleInterface(control));
+}
+
 // quentaro-emulator on a pseudo-terminal, as a process.
 class EmulatorProcess {
 public:
@@ -179,5 +213,28 @@ std::unique_ptr<CMainSheet> StartSheet(StartupOptions options, const std::string
 // A main window started on the fixture's site.qsf, as most main-window tests begin; null
 // when it did not start.
 std::unique_ptr<CMainSheet> StartSheetOnSite(const SheetFixture& fixture);
+// A main-window test against the unit emulator: each test function gets a fresh
+// SheetFixture and an emulator not yet started, and starts the window itself in mSheet.
+// Afterwards the window closes and the emulator stops; every question and file dialog must
+// have been answered.
+class UnitSheetTest : public FixtureTest {
+public:
+    ~UnitSheetTest() override;
+
+protected:
+    void Begin() override;
+    void End() override;
+    // Starts the window on the fixture's site.qsf with `port` as the unit's port; false when
+    // it did not start.
+    bool StartSheetForUnit(int port);
+
+    std::unique_ptr<SheetFixture> mFix;
+    std::unique_ptr<EmulatorProcess> mUnit;
+    std::unique_ptr<CMainSheet> mSheet;
+};
+
+// What keeps the window from showing all at once: a tab cut off, scroll arrows on the tab
+// strip, a page whose smallest size is larger than the room for pages; empty when all fits.
+QString CrampedTabsAndPages(CMainSheet& sheet);
 
 } // namespace quentaro::test

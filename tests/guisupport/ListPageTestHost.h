@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace quentaro::test {
 
@@ -85,6 +86,42 @@ struct ScriptedPicks {
     std::vector<std::pair<std::int32_t, LocationWildcards>> locationRequests;
     int unscripted = 0;
     ScopedListPageDialogs scope;
+};
+
+// A test of one of these pages: each test function gets a fresh scripted prompt, scripted
+// picks and host; Start() opens `image` as the document and shows `Page` on it, made active.
+// Afterwards every pick must have been scripted and every question answered.
+template <class Page> class ListTabTest : public FixtureTest {
+protected:
+    void Begin() override {
+        mPrompt = std::make_unique<QtScriptedPrompt>();
+        mPicks = std::make_unique<ScriptedPicks>();
+        mHost = {};
+    }
+    void End() override {
+        mPage.reset();
+        mDocument.reset();
+        QCOMPARE(mPicks ? mPicks->unscripted : 0, 0);
+        mPicks.reset();
+        QVERIFY2(mPrompt->unanswered.empty(),
+                 mPrompt->unanswered.empty() ? "" : mPrompt->unanswered.front().c_str());
+        mPrompt.reset();
+    }
+
+    void Start(const SettingsImage& image) {
+        mDocument = std::make_unique<OpenDocument>(image);
+        QVERIFY(mDocument->loaded);
+        mPage = std::make_unique<Page>();
+        mPage->SetHost(&mHost);
+        mPage->show();
+        mPage->OnSetActive();
+    }
+
+    std::unique_ptr<QtScriptedPrompt> mPrompt;
+    std::unique_ptr<OpenDocument> mDocument;
+    std::unique_ptr<ScriptedPicks> mPicks;
+    RecordingPageHost mHost;
+    std::unique_ptr<Page> mPage;
 };
 
 inline LocationPick PickOf(std::uint16_t word) {

@@ -1,6 +1,7 @@
 #include "link/DeviceLink.h"
 
 #include "model/ImageBuilder.h"
+#include "support/ByteFiles.h"
 #include "support/FakeLink.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempDir.h"
@@ -24,41 +25,16 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using test::BlockReply;
 using test::CodeReply;
+using test::DirectoryEntries;
 using test::FakeLinkHost;
+using test::ReadFile;
 using test::ScriptedPrompt;
+using test::SettingsFileData;
+using test::WriteFile;
 
 Bytes Cat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes FileBytes(const SettingsImage& image, std::uint8_t version) {
-    Bytes bytes(image.begin(), image.end());
-    bytes.push_back(version);
-    return bytes;
-}
-
-std::vector<std::string> DirectoryEntries(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(path.c_str())) {
-        while (const dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 int OpenDescriptors() {
@@ -119,7 +95,7 @@ protected:
     // Writes a settings file and opens it as the document, as the editor has it before a put.
     std::string OpenDocument(const SettingsImage& image, std::uint8_t version = 5) {
         const std::string path = dir + "/open.qsf";
-        WriteFile(path, FileBytes(image, version));
+        WriteFile(path, SettingsFileData(image, version));
         EXPECT_EQ(document.LoadSettingsFile(path), 0);
         return path;
     }
@@ -254,7 +230,7 @@ TEST_F(DeviceLinkTest, GetSettingsWritesALoadableFile) {
     EXPECT_EQ(host.ended, TransferResult::Ok);
     EXPECT_FALSE(host.timerRunning);
     EXPECT_EQ(OpenDescriptors(), descriptors);
-    EXPECT_EQ(ReadFile(path), FileBytes(unit, 5));
+    EXPECT_EQ(ReadFile(path), SettingsFileData(unit, 5));
     ASSERT_EQ(host.progress.size(), 63u);
     EXPECT_EQ(host.progress.front(), 1);
     EXPECT_EQ(host.progress.back(), 63);
@@ -286,14 +262,14 @@ TEST_F(DeviceLinkTest, GetSettingsEndsWithTheVersionTheRepliesTold) {
             getLink.OnBytesArrived();
         }
         EXPECT_EQ(fresh.ended, TransferResult::Ok) << c.type;
-        EXPECT_EQ(ReadFile(path), FileBytes(unit, c.expected)) << c.type;
+        EXPECT_EQ(ReadFile(path), SettingsFileData(unit, c.expected)) << c.type;
     }
 }
 
 TEST_F(DeviceLinkTest, GetSettingsGivesUpAfterThreeRequestsOfABlock) {
     const SettingsImage unit = PatternImage(0x1234, 3);
     const std::string path = dir + "/partial.qsf";
-    const Bytes before = FileBytes(PatternImage(0x1234, 99), 5);
+    const Bytes before = SettingsFileData(PatternImage(0x1234, 99), 5);
     WriteFile(path, before);
     const int descriptors = OpenDescriptors();
     link->BeginTransfer(TransferMode::GetSettings, path);
@@ -402,7 +378,7 @@ TEST_F(DeviceLinkTest, UnitWithoutEchoIsReadAgainAroundATimeout) {
     const SettingsImage unit = PatternImage(0x1234, 6);
     SettingsImage changed = unit;
     changed[3 * kBlockSize + 10] ^= 0x55;
-    const Bytes before = FileBytes(PatternImage(0x1234, 98), 5);
+    const Bytes before = SettingsFileData(PatternImage(0x1234, 98), 5);
     const struct {
         const char* name;
         const SettingsImage& second;
@@ -437,7 +413,7 @@ TEST_F(DeviceLinkTest, UnitWithoutEchoIsReadAgainAroundATimeout) {
         }
         EXPECT_EQ(fresh.ended, c.ok ? TransferResult::Ok : TransferResult::Cancel) << c.name;
         if (c.ok) {
-            EXPECT_EQ(ReadFile(path), FileBytes(unit, 5)) << c.name;
+            EXPECT_EQ(ReadFile(path), SettingsFileData(unit, 5)) << c.name;
             EXPECT_TRUE(fresh.messages.empty()) << c.name;
         } else {
             EXPECT_EQ(ReadFile(path), before) << c.name;
@@ -479,7 +455,7 @@ TEST_F(DeviceLinkTest, SplitRepliesNoiseAndTrailingBytes) {
     for (unsigned block = 5; block < kBlockCount; ++block)
         Deliver(BlockReply(unit, block));
     EXPECT_EQ(host.ended, TransferResult::Ok);
-    EXPECT_EQ(ReadFile(path), FileBytes(unit, 5));
+    EXPECT_EQ(ReadFile(path), SettingsFileData(unit, 5));
 }
 
 TEST_F(DeviceLinkTest, GetSettingsFileErrors) {
@@ -690,7 +666,7 @@ TEST_F(DeviceLinkTest, PutSendsTheBytesItReadAndCheckedEvenWhenTheFileChanges) {
     const std::string path = OpenDocument(file);
     link->BeginTransfer(TransferMode::PutSettings, path);
     TakeSent();
-    WriteFile(path, FileBytes(PatternImage(0x9999, 14), 5));
+    WriteFile(path, SettingsFileData(PatternImage(0x9999, 14), 5));
     ASSERT_EQ(::truncate(path.c_str(), 200), 0);
     AnswerVersionCheck(file);
     for (unsigned block = 0; block < kBlockCount; ++block) {
@@ -707,7 +683,7 @@ TEST_F(DeviceLinkTest, PutComparesTheVersionOfTheBytesItSends) {
     const SettingsImage opened = PatternImage(0x1234, 15);
     const SettingsImage onDisk = PatternImage(0x1235, 15);
     const std::string path = OpenDocument(opened);
-    WriteFile(path, FileBytes(onDisk, 5));
+    WriteFile(path, SettingsFileData(onDisk, 5));
     link->BeginTransfer(TransferMode::PutSettings, path);
     TakeSent();
     AnswerVersionCheck(onDisk);
@@ -716,7 +692,7 @@ TEST_F(DeviceLinkTest, PutComparesTheVersionOfTheBytesItSends) {
 
 TEST_F(DeviceLinkTest, UserCancelClosesTheFileAndSilencesTheLink) {
     const std::string path = dir + "/cancelled.qsf";
-    const Bytes before = FileBytes(PatternImage(0x1234, 98), 5);
+    const Bytes before = SettingsFileData(PatternImage(0x1234, 98), 5);
     WriteFile(path, before);
     const int descriptors = OpenDescriptors();
     link->BeginTransfer(TransferMode::GetSettings, path);

@@ -1,6 +1,7 @@
 #include "link/PortMap.h"
 
 #include "link/LinkTestSupport.h"
+#include "support/ScopedEnv.h"
 
 #include <filesystem>
 #include <fstream>

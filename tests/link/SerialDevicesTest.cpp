@@ -5,6 +5,7 @@
 
 #include "link/LinkTestSupport.h"
 #include "link/SerialPort.h"
+#include "support/ScopedEnv.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -2,6 +2,7 @@
 #include "link/SerialPort.h"
 
 #include "link/LinkTestSupport.h"
+#include "support/ScopedEnv.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,7 @@
 #include "link/SerialTrace.h"
 
 #include "link/LinkTestSupport.h"
+#include "support/ScopedEnv.h"
 
 #include <cerrno>
 #include <fstream>

@@ -2,6 +2,7 @@
 
 #include "lists/ListPageFixture.h"
 #include "refdata/EventCatalog.h"
+#include "support/ListRecordMakers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,18 +12,8 @@ namespace {
 
 using test::kAutaugaWord;
 using test::kNortheastTravisWord;
+using test::MakeFilter;
 using ::testing::ElementsAre;
-
-FilterRecord MakeFilter(std::string name, std::vector<std::uint8_t> originators,
-                        std::vector<std::uint8_t> events,
-                        std::vector<std::uint16_t> locations = {}) {
-    FilterRecord filter;
-    filter.name = std::move(name);
-    filter.originators = std::move(originators);
-    filter.events = std::move(events);
-    filter.locations = std::move(locations);
-    return filter;
-}
 
 std::vector<std::uint8_t> Encoded(FilterRecord filter) {
     const FilterBytes bytes = EncodeFilter(filter);

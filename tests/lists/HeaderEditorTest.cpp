@@ -2,6 +2,7 @@
 
 #include "lists/ListPageFixture.h"
 #include "model/ConfigBlock.h"
+#include "support/ListRecordMakers.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -13,17 +14,8 @@ namespace {
 
 using test::kAutaugaWord;
 using test::kNortheastTravisWord;
+using test::MakeHeader;
 using ::testing::ElementsAre;
-
-HeaderRecord MakeHeader(std::string name, int event, std::vector<std::uint16_t> locations,
-                        std::string key = {}) {
-    HeaderRecord header;
-    header.name = std::move(name);
-    header.event = event;
-    header.locations = std::move(locations);
-    header.key = std::move(key);
-    return header;
-}
 
 bool Lists(const std::vector<ListItem>& items, int value) {
     return std::any_of(items.begin(), items.end(),

@@ -1,6 +1,7 @@
 #include "model/ListRecords.h"
 
 #include "model/ImageBuilder.h"
+#include "support/ListRecordMakers.h"
 #include "support/ScriptedPrompt.h"
 
 #include <gmock/gmock.h>
@@ -13,30 +14,13 @@ namespace {
 
 using test::ScriptedPrompt;
 using ::testing::_;
+using test::MakeFilter;
+using test::MakeHeader;
 using ::testing::ElementsAre;
 
 template <std::size_t N>
 std::vector<std::uint8_t> Bytes(const std::array<std::uint8_t, N>& record) {
     return {record.begin(), record.begin() + (record[1] >= 1 ? record[1] - 1 : 0)};
-}
-
-FilterRecord MakeFilter(std::string name, std::vector<std::uint8_t> originators,
-                        std::vector<std::uint8_t> events,
-                        std::vector<std::uint16_t> locations = {}) {
-    FilterRecord filter;
-    filter.name = std::move(name);
-    filter.originators = std::move(originators);
-    filter.events = std::move(events);
-    filter.locations = std::move(locations);
-    return filter;
-}
-
-HeaderRecord MakeHeader(std::string name, int event, std::vector<std::uint16_t> locations) {
-    HeaderRecord header;
-    header.name = std::move(name);
-    header.event = event;
-    header.locations = std::move(locations);
-    return header;
 }
 
 // ---- Codec ----

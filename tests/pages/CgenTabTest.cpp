@@ -20,12 +20,11 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class CgenTabTest : public QObject {
+using CgenPageTest = FixedPageTest<CCGENTab, &PageMembers::mCgen>;
+
+class CgenTabTest : public CgenPageTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void ChecksRefuseWithMessageAndFocus_data();
     void ChecksRefuseWithMessageAndFocus();
     void EditsWriteExactlyTheirBytes_data();
@@ -38,16 +37,6 @@ private slots:
     void AccessibleNamesAreTheLabels();
     void EveryControlHasItsPopupText();
 
-private:
-    void Start(const SettingsImage& image);
-    SettingsImage Written() const;
-    QWidget* Control(int id) const { return FindControl(mPage.get(), id); }
-    CNumberField* Number(int id) const { return qobject_cast<CNumberField*>(Control(id)); }
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    SettingsImage mImage{};
-    PageMembers mMembers;
-    std::unique_ptr<CCGENTab> mPage;
 };
 
 namespace {
@@ -65,30 +54,6 @@ SettingsImage BaseImage() {
 }
 
 } // namespace
-
-void CgenTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-}
-
-void CgenTabTest::cleanup() {
-    mPage.reset();
-    mPrompt.reset();
-}
-
-void CgenTabTest::Start(const SettingsImage& image) {
-    mImage = image;
-    mMembers = {};
-    ImageToPages(mImage, 5, mMembers);
-    mPage = std::make_unique<CCGENTab>(mMembers.mCgen);
-    mPage->show();
-    mPage->OnSetActive();
-}
-
-SettingsImage CgenTabTest::Written() const {
-    SettingsImage written = mImage;
-    PagesToImage(mMembers, written);
-    return written;
-}
 
 void CgenTabTest::ChecksRefuseWithMessageAndFocus_data() {
     QTest::addColumn<QStringList>("edits");
@@ -155,9 +120,7 @@ void CgenTabTest::EditsWriteExactlyTheirBytes() {
     }
     QVERIFY(mPage->OnKillActive());
     QVERIFY(mPrompt->messages.empty());
-    SettingsImage expected = mImage;
-    for (int i = 0; i < bytes.size(); ++i)
-        expected[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(bytes[i]);
+    const SettingsImage expected = WithBytes(mImage, offset, bytes);
     QCOMPARE(ImageDifference(Written(), expected), QString());
 }
 

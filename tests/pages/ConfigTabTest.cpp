@@ -4,6 +4,7 @@
 #include "pages/ConfigTab.h"
 
 #include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 #include "model/ConfigFields.h"
 #include "model/PageMembers.h"
 #include "model/ProgramPaths.h"
@@ -23,12 +24,11 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class ConfigTabTest : public QObject {
+using ConfigPageTest = FixedPageTest<CConfigTab, &PageMembers::mConfig>;
+
+class ConfigTabTest : public ConfigPageTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void ChecksRefuseWithMessageAndFocus_data();
     void ChecksRefuseWithMessageAndFocus();
     void EditsWriteExactlyTheirBytes_data();
@@ -40,17 +40,7 @@ private slots:
     void EveryControlHasItsPopupText();
 
 private:
-    // The page on a fresh image, shown as the editor first shows it.
-    void Start(const SettingsImage& image, std::uint8_t configVersion = 5);
-    // Leaves the page and writes its members over the image it came from.
-    SettingsImage Written();
-    QWidget* Control(int id) const { return FindControl(mPage.get(), id); }
     void Type(int id, const QString& text);
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    SettingsImage mImage{};
-    PageMembers mMembers;
-    std::unique_ptr<CConfigTab> mPage;
 };
 
 namespace {
@@ -74,41 +64,7 @@ SettingsImage BaseImage() {
     return image;
 }
 
-// The name a screen reader gives a control: its own, or for a list (whose name on this
-// platform is its text) the name of the label that labels it.
-QString AccessibleName(QAccessibleInterface* face) {
-    if (face->role() == QAccessible::ComboBox) {
-        const auto labels = face->relations(QAccessible::Label);
-        return labels.isEmpty() ? QString() : AccessibleName(labels.front().first);
-    }
-    return face->text(QAccessible::Name);
-}
-
 } // namespace
-
-void ConfigTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-}
-
-void ConfigTabTest::cleanup() {
-    mPage.reset();
-    mPrompt.reset();
-}
-
-void ConfigTabTest::Start(const SettingsImage& image, std::uint8_t configVersion) {
-    mImage = image;
-    mMembers = {};
-    ImageToPages(mImage, configVersion, mMembers);
-    mPage = std::make_unique<CConfigTab>(mMembers.mConfig);
-    mPage->show();
-    mPage->OnSetActive();
-}
-
-SettingsImage ConfigTabTest::Written() {
-    SettingsImage written = mImage;
-    PagesToImage(mMembers, written);
-    return written;
-}
 
 void ConfigTabTest::Type(int id, const QString& text) {
     QWidget* control = Control(id);
@@ -234,9 +190,7 @@ void ConfigTabTest::EditsWriteExactlyTheirBytes() {
         QTest::keyClick(qobject_cast<QLineEdit*>(Control(kAdminPassword)), Qt::Key_End);
     QVERIFY(mPage->OnKillActive());
     QVERIFY(mPrompt->messages.empty());
-    SettingsImage expected = mImage;
-    for (int i = 0; i < bytes.size(); ++i)
-        expected[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(bytes[i]);
+    SettingsImage expected = WithBytes(mImage, offset, bytes);
     if (verb == "admin") {
         // Typed: the length byte follows the text.
         auto* field = qobject_cast<QLineEdit*>(Control(kAdminPassword));
@@ -308,25 +262,7 @@ void ConfigTabTest::PasswordsShowDotsAndCanBeRevealed() {
 
 void ConfigTabTest::AccessibleNamesAreTheLabels() {
     Start(BaseImage());
-    for (const auto& row : ConfigFieldTable()) {
-        const FieldSpec& spec = row.spec;
-        if (spec.Has(kFieldHidden))
-            continue;
-        std::vector<std::pair<int, const char*>> controls;
-        if (spec.kind == ControlKind::Radio) {
-            for (const RadioButtonSpec& button : spec.buttons)
-                controls.emplace_back(button.id, button.label);
-        } else {
-            controls.emplace_back(spec.id, spec.label);
-        }
-        for (const auto& [id, label] : controls) {
-            QWidget* control = Control(id);
-            QVERIFY2(control != nullptr, label);
-            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
-            QVERIFY2(face != nullptr, label);
-            QCOMPARE(AccessibleName(face), QString::fromStdString(AccessibleNameOf(label)));
-        }
-    }
+    QCOMPARE(CheckAccessibleNames(mPage.get(), ConfigFieldTable()), QString());
     QCOMPARE(QAccessible::queryAccessibleInterface(Control(config_id::kRemotePassword))
                  ->text(QAccessible::Name),
              QStringLiteral("Pro  (remote)"));

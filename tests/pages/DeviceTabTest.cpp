@@ -20,12 +20,11 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class DeviceTabTest : public QObject {
+using DevicePageTest = FixedPageTest<CDeviceTab, &PageMembers::mDevice>;
+
+class DeviceTabTest : public DevicePageTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void ChecksRefuseWithMessageAndFocus_data();
     void ChecksRefuseWithMessageAndFocus();
     void RefusedConflictStaysRefusedUntilMended();
@@ -42,15 +41,7 @@ private slots:
     void EveryControlHasItsPopupText();
 
 private:
-    void Start(const SettingsImage& image);
-    SettingsImage Written() const;
-    QWidget* Control(int id) const { return FindControl(mPage.get(), id); }
     QComboBox* List(int id) const { return qobject_cast<QComboBox*>(Control(id)); }
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    SettingsImage mImage{};
-    PageMembers mMembers;
-    std::unique_ptr<CDeviceTab> mPage;
 };
 
 namespace {
@@ -79,30 +70,6 @@ SettingsImage BaseImage() {
 }
 
 } // namespace
-
-void DeviceTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-}
-
-void DeviceTabTest::cleanup() {
-    mPage.reset();
-    mPrompt.reset();
-}
-
-void DeviceTabTest::Start(const SettingsImage& image) {
-    mImage = image;
-    mMembers = {};
-    ImageToPages(mImage, 5, mMembers);
-    mPage = std::make_unique<CDeviceTab>(mMembers.mDevice);
-    mPage->show();
-    mPage->OnSetActive();
-}
-
-SettingsImage DeviceTabTest::Written() const {
-    SettingsImage written = mImage;
-    PagesToImage(mMembers, written);
-    return written;
-}
 
 void DeviceTabTest::ChecksRefuseWithMessageAndFocus_data() {
     QTest::addColumn<QStringList>("edits");
@@ -222,9 +189,7 @@ void DeviceTabTest::EditsWriteExactlyTheirBytes() {
     ApplyEdits(mPage.get(), edits);
     QVERIFY(mPage->OnKillActive());
     QVERIFY2(mPrompt->messages.empty(), qPrintable(mPrompt->Texts().join('\n')));
-    SettingsImage expected = mImage;
-    for (int i = 0; i < bytes.size(); ++i)
-        expected[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(bytes[i]);
+    const SettingsImage expected = WithBytes(mImage, offset, bytes);
     QCOMPARE(ImageDifference(Written(), expected), QString());
 }
 

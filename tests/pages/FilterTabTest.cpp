@@ -22,12 +22,9 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class FilterTabTest : public QObject {
+class FilterTabTest : public ShippedListTabTest<CFilterTab> {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void NewFilterBuiltWithTheDialogsIsStoredExactly();
     void UnsavedEditsAskWhenTheSelectionChangesOrThePageIsLeft();
     void AnAbandonedNewFilterLeavesNothingSelected();
@@ -36,41 +33,18 @@ private slots:
 
 private:
     void Start(const SettingsImage& image);
-    template <class T = QWidget> T* Control(int id) const {
-        return qobject_cast<T*>(FindControl(mPage.get(), id));
-    }
-    void Click(int id) { QTest::mouseClick(Control<QPushButton>(id), Qt::LeftButton); }
     void Type(int id, const QString& text) { Control<CNumberField>(id)->Edit()->setText(text); }
     QString Text(int id) { return Control<CNumberField>(id)->Edit()->text(); }
     // Picks entry `text` of the filter list as the user does.
     void Pick(const QString& text);
     QStringList Entries(int listId) const;
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    SettingsDocument mDocument;
-    std::unique_ptr<LocationCatalog> mCatalog;
-    std::unique_ptr<CFilterTab> mPage;
 };
-
-void FilterTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-    QCOMPARE(mDocument.LoadSettingsFile(ShippedDefaultFile()), 0);
-}
-
-void FilterTabTest::cleanup() {
-    mPage.reset();
-    mCatalog.reset();
-    mPrompt.reset();
-}
 
 void FilterTabTest::Start(const SettingsImage& image) {
     mDocument.CurrentImage() = image;
-    mCatalog = std::make_unique<LocationCatalog>(ShippedDataDirectory());
-    QVERIFY(mCatalog->LoadCatalogs(mDocument));
-    mPage = std::make_unique<CFilterTab>(nullptr, &mDocument.CurrentImage(), mCatalog.get());
-    mPage->resize(900, 600);
-    mPage->show();
-    mPage->OnSetActive();
+    Show([this] {
+        return std::make_unique<CFilterTab>(nullptr, &mDocument.CurrentImage(), mCatalog.get());
+    });
 }
 
 void FilterTabTest::Pick(const QString& text) {
@@ -282,15 +256,7 @@ void FilterTabTest::ControlsAreNamedByTheirLabels() {
     for (const auto& [id, name] : named) {
         QWidget* control = Control(id);
         QVERIFY2(control != nullptr, name);
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
-        QString shown = face->text(QAccessible::Name);
-        if (face->role() == QAccessible::ComboBox) {
-            // A list's own name is its text here; the label or group box names it.
-            const auto labels = face->relations(QAccessible::Label);
-            QVERIFY2(!labels.isEmpty(), name);
-            shown = labels.front().first->text(QAccessible::Name);
-        }
-        QCOMPARE(shown, QString::fromLatin1(name));
+        QCOMPARE(ScreenReaderName(control), QString::fromLatin1(name));
     }
 }
 

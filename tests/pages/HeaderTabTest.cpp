@@ -23,12 +23,9 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class HeaderTabTest : public QObject {
+class HeaderTabTest : public ShippedListTabTest<CHeaderTab> {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void NewHeaderBuiltOnThePageIsStoredExactly();
     void TheKeyOfAnotherHeaderIsRefused();
     void UnsavedEditsAskWhenTheSelectionChangesOrThePageIsLeft();
@@ -36,43 +33,26 @@ private slots:
     void EmptyHeaderListStaysEnabled();
 
 private:
+    void Begin() override;
     void Start();
-    template <class T = QWidget> T* Control(int id) const {
-        return qobject_cast<T*>(FindControl(mPage.get(), id));
-    }
-    void Click(int id) { QTest::mouseClick(Control<QPushButton>(id), Qt::LeftButton); }
     // Adds a header named `name` with one location (Local Area or Travis county).
     void AddHeader(const QString& name, bool localArea);
     std::vector<std::uint8_t> StoredHeader(char firstLetter, char secondLetter);
 
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    SettingsDocument mDocument;
     ConfigPageMembers mConfig;
-    std::unique_ptr<LocationCatalog> mCatalog;
-    std::unique_ptr<CHeaderTab> mPage;
 };
 
-void HeaderTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-    QCOMPARE(mDocument.LoadSettingsFile(ShippedDefaultFile()), 0);
+void HeaderTabTest::Begin() {
+    ShippedListTabTest::Begin();
     mConfig = {};
     mConfig.mOriginator = 1; // Civil Authorities, not yet in the image
 }
 
-void HeaderTabTest::cleanup() {
-    mPage.reset();
-    mCatalog.reset();
-    mPrompt.reset();
-}
-
 void HeaderTabTest::Start() {
-    mCatalog = std::make_unique<LocationCatalog>(ShippedDataDirectory());
-    QVERIFY(mCatalog->LoadCatalogs(mDocument));
-    mPage = std::make_unique<CHeaderTab>(&mConfig, nullptr, &mDocument.CurrentImage(),
-                                         mCatalog.get());
-    mPage->resize(900, 600);
-    mPage->show();
-    mPage->OnSetActive();
+    Show([this] {
+        return std::make_unique<CHeaderTab>(&mConfig, nullptr, &mDocument.CurrentImage(),
+                                            mCatalog.get());
+    });
 }
 
 void HeaderTabTest::AddHeader(const QString& name, bool localArea) {
@@ -227,14 +207,7 @@ void HeaderTabTest::ControlsAreNamedByTheirLabels() {
     for (const auto& [id, name] : named) {
         QWidget* control = Control(id);
         QVERIFY2(control != nullptr, name);
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
-        QString shown = face->text(QAccessible::Name);
-        if (face->role() == QAccessible::ComboBox) {
-            const auto labels = face->relations(QAccessible::Label);
-            QVERIFY2(!labels.isEmpty(), name);
-            shown = labels.front().first->text(QAccessible::Name);
-        }
-        QCOMPARE(shown, QString::fromLatin1(name));
+        QCOMPARE(ScreenReaderName(control), QString::fromLatin1(name));
     }
 }
 

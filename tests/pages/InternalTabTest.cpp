@@ -18,12 +18,11 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class InternalTabTest : public QObject {
+using InternalPageTest = FixedPageTest<CInternalTab, &PageMembers::mInternal>;
+
+class InternalTabTest : public InternalPageTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void ChecksRefuseWithMessageAndFocus_data();
     void ChecksRefuseWithMessageAndFocus();
     void EditsWriteExactlyTheirBytes_data();
@@ -38,14 +37,7 @@ private slots:
     void EveryControlHasItsPopupText();
 
 private:
-    void Start(const SettingsImage& image);
-    SettingsImage Written() const;
     QLineEdit* Edit(int id) const { return mPage->EditOf(id); }
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    SettingsImage mImage{};
-    PageMembers mMembers;
-    std::unique_ptr<CInternalTab> mPage;
 };
 
 namespace {
@@ -62,30 +54,6 @@ SettingsImage BaseImage() {
 }
 
 } // namespace
-
-void InternalTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-}
-
-void InternalTabTest::cleanup() {
-    mPage.reset();
-    mPrompt.reset();
-}
-
-void InternalTabTest::Start(const SettingsImage& image) {
-    mImage = image;
-    mMembers = {};
-    ImageToPages(mImage, 5, mMembers);
-    mPage = std::make_unique<CInternalTab>(mMembers.mInternal);
-    mPage->show();
-    mPage->OnSetActive();
-}
-
-SettingsImage InternalTabTest::Written() const {
-    SettingsImage written = mImage;
-    PagesToImage(mMembers, written);
-    return written;
-}
 
 void InternalTabTest::ChecksRefuseWithMessageAndFocus_data() {
     QTest::addColumn<QStringList>("edits");
@@ -163,9 +131,7 @@ void InternalTabTest::EditsWriteExactlyTheirBytes() {
     QCOMPARE(Edit(field)->text(), typed);
     QVERIFY(mPage->OnKillActive());
     QVERIFY(mPrompt->messages.empty());
-    SettingsImage expected = mImage;
-    for (int i = 0; i < bytes.size(); ++i)
-        expected[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(bytes[i]);
+    const SettingsImage expected = WithBytes(mImage, offset, bytes);
     QCOMPARE(ImageDifference(Written(), expected), QString());
 }
 

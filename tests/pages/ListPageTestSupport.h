@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 #include <deque>
 #include <functional>
@@ -23,6 +24,41 @@ inline std::string ShippedDataDirectory() {
 inline std::string ShippedDefaultFile() {
     return QUENTARO_SOURCE_DIR "/data/6/61dflt.qsf";
 }
+
+// A test of the Incoming Filter or Outgoing Header page: each test function gets a fresh
+// scripted prompt and the shipped default settings file as the document. Show() loads the
+// shipped location data for the document and shows the page `make` builds on them, made
+// active.
+template <class Page> class ShippedListTabTest : public FixtureTest {
+protected:
+    void Begin() override {
+        mPrompt = std::make_unique<QtScriptedPrompt>();
+        QCOMPARE(mDocument.LoadSettingsFile(ShippedDefaultFile()), 0);
+    }
+    void End() override {
+        mPage.reset();
+        mCatalog.reset();
+        mPrompt.reset();
+    }
+
+    template <class Make> void Show(Make make) {
+        mCatalog = std::make_unique<LocationCatalog>(ShippedDataDirectory());
+        QVERIFY(mCatalog->LoadCatalogs(mDocument));
+        mPage = make();
+        mPage->resize(900, 600);
+        mPage->show();
+        mPage->OnSetActive();
+    }
+    template <class T = QWidget> T* Control(int id) const {
+        return qobject_cast<T*>(FindControl(mPage.get(), id));
+    }
+    void Click(int id) { QTest::mouseClick(Control<QPushButton>(id), Qt::LeftButton); }
+
+    std::unique_ptr<QtScriptedPrompt> mPrompt;
+    SettingsDocument mDocument;
+    std::unique_ptr<LocationCatalog> mCatalog;
+    std::unique_ptr<Page> mPage;
+};
 
 // Answers the next modal dialog of type D: `act` fills it in and ends it (accept or
 // reject). Keep the object until the dialog has run.

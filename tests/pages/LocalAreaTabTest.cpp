@@ -16,51 +16,16 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class LocalAreaTabTest : public QObject {
+class LocalAreaTabTest : public ListTabTest<CLocalAreaTab> {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void AddedPlacesAreWrittenWhenThePageIsLeft();
     void AnEmptyListAsksOncePerVisit();
     void AccessibleNamesAndPopupTexts();
 
 private:
-    void Start(const SettingsImage& image);
     std::vector<std::uint16_t> StoredWords();
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    std::unique_ptr<OpenDocument> mDocument;
-    std::unique_ptr<ScriptedPicks> mPicks;
-    RecordingPageHost mHost;
-    std::unique_ptr<CLocalAreaTab> mPage;
 };
-
-void LocalAreaTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-    mPicks = std::make_unique<ScriptedPicks>();
-    mHost = {};
-}
-
-void LocalAreaTabTest::cleanup() {
-    mPage.reset();
-    mDocument.reset();
-    QCOMPARE(mPicks->unscripted, 0);
-    mPicks.reset();
-    QVERIFY2(mPrompt->unanswered.empty(),
-             mPrompt->unanswered.empty() ? "" : mPrompt->unanswered.front().c_str());
-    mPrompt.reset();
-}
-
-void LocalAreaTabTest::Start(const SettingsImage& image) {
-    mDocument = std::make_unique<OpenDocument>(image);
-    QVERIFY(mDocument->loaded);
-    mPage = std::make_unique<CLocalAreaTab>();
-    mPage->SetHost(&mHost);
-    mPage->show();
-    mPage->OnSetActive();
-}
 
 std::vector<std::uint16_t> LocalAreaTabTest::StoredWords() {
     RecordStore store(mDocument->Image());

@@ -4,6 +4,7 @@
 #include "pages/MSRPTab.h"
 
 #include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 #include "model/ConfigBlock.h"
 #include "model/MsrpFields.h"
 #include "model/PageMembers.h"
@@ -20,12 +21,11 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class MSRPTabTest : public QObject {
+using MSRPPageTest = FixedPageTest<CMSRPTab, &PageMembers::mMsrp>;
+
+class MSRPTabTest : public MSRPPageTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void CallSignsShowTrimmedAndAreStoredPadded();
     void ChecksRefuseWithMessageAndFocus_data();
     void ChecksRefuseWithMessageAndFocus();
@@ -36,15 +36,7 @@ private slots:
     void AccessibleNamesAreTheLabels();
 
 private:
-    void Start(const SettingsImage& image);
-    SettingsImage Written();
-    QWidget* Control(int id) const { return FindControl(mPage.get(), id); }
     QLineEdit* Edit(int id) const;
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    SettingsImage mImage{};
-    PageMembers mMembers;
-    std::unique_ptr<CMSRPTab> mPage;
 };
 
 namespace {
@@ -84,30 +76,6 @@ SettingsImage BaseImage() {
 }
 
 } // namespace
-
-void MSRPTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-}
-
-void MSRPTabTest::cleanup() {
-    mPage.reset();
-    mPrompt.reset();
-}
-
-void MSRPTabTest::Start(const SettingsImage& image) {
-    mImage = image;
-    mMembers = {};
-    ImageToPages(mImage, 5, mMembers);
-    mPage = std::make_unique<CMSRPTab>(mMembers.mMsrp);
-    mPage->show();
-    mPage->OnSetActive();
-}
-
-SettingsImage MSRPTabTest::Written() {
-    SettingsImage written = mImage;
-    PagesToImage(mMembers, written);
-    return written;
-}
 
 QLineEdit* MSRPTabTest::Edit(int id) const {
     return mPage->EditOf(id);

@@ -21,12 +21,11 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class MhzTabTest : public QObject {
+using MhzPageTest = FixedPageTest<CMHZTab, &PageMembers::mMhz>;
+
+class MhzTabTest : public MhzPageTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void ChecksRefuseWithMessageAndFocus_data();
     void ChecksRefuseWithMessageAndFocus();
     void EditsWriteExactlyTheirBytes_data();
@@ -40,16 +39,6 @@ private slots:
     void AccessibleNamesAreTheLabels();
     void EveryControlHasItsPopupText();
 
-private:
-    void Start(const SettingsImage& image);
-    SettingsImage Written() const;
-    QWidget* Control(int id) const { return FindControl(mPage.get(), id); }
-    CNumberField* Number(int id) const { return qobject_cast<CNumberField*>(Control(id)); }
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    SettingsImage mImage{};
-    PageMembers mMembers;
-    std::unique_ptr<CMHZTab> mPage;
 };
 
 namespace {
@@ -70,30 +59,6 @@ SettingsImage BaseImage() {
 }
 
 } // namespace
-
-void MhzTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-}
-
-void MhzTabTest::cleanup() {
-    mPage.reset();
-    mPrompt.reset();
-}
-
-void MhzTabTest::Start(const SettingsImage& image) {
-    mImage = image;
-    mMembers = {};
-    ImageToPages(mImage, 5, mMembers);
-    mPage = std::make_unique<CMHZTab>(mMembers.mMhz);
-    mPage->show();
-    mPage->OnSetActive();
-}
-
-SettingsImage MhzTabTest::Written() const {
-    SettingsImage written = mImage;
-    PagesToImage(mMembers, written);
-    return written;
-}
 
 void MhzTabTest::ChecksRefuseWithMessageAndFocus_data() {
     QTest::addColumn<QStringList>("edits");
@@ -174,9 +139,7 @@ void MhzTabTest::EditsWriteExactlyTheirBytes() {
     }
     QVERIFY(mPage->OnKillActive());
     QVERIFY(mPrompt->messages.empty());
-    SettingsImage expected = mImage;
-    for (int i = 0; i < bytes.size(); ++i)
-        expected[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(bytes[i]);
+    const SettingsImage expected = WithBytes(mImage, offset, bytes);
     QCOMPARE(ImageDifference(Written(), expected), QString());
 }
 

@@ -18,12 +18,11 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class MonitorTabTest : public QObject {
+using MonitorPageTest = FixedPageTest<CMonitorTab, &PageMembers::mMonitor>;
+
+class MonitorTabTest : public MonitorPageTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void EditsWriteExactlyTheirBytes_data();
     void EditsWriteExactlyTheirBytes();
     void SourceListIsSortedAndCarriesCodes();
@@ -34,15 +33,7 @@ private slots:
     void EveryControlHasItsPopupText();
 
 private:
-    void Start(const SettingsImage& image);
-    SettingsImage Written() const;
-    QWidget* Control(int id) const { return FindControl(mPage.get(), id); }
     QComboBox* Source() const { return qobject_cast<QComboBox*>(Control(monitor_id::kMonitorSource)); }
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    SettingsImage mImage{};
-    PageMembers mMembers;
-    std::unique_ptr<CMonitorTab> mPage;
 };
 
 namespace {
@@ -62,30 +53,6 @@ SettingsImage BaseImage() {
 }
 
 } // namespace
-
-void MonitorTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-}
-
-void MonitorTabTest::cleanup() {
-    mPage.reset();
-    mPrompt.reset();
-}
-
-void MonitorTabTest::Start(const SettingsImage& image) {
-    mImage = image;
-    mMembers = {};
-    ImageToPages(mImage, 5, mMembers);
-    mPage = std::make_unique<CMonitorTab>(mMembers.mMonitor);
-    mPage->show();
-    mPage->OnSetActive();
-}
-
-SettingsImage MonitorTabTest::Written() const {
-    SettingsImage written = mImage;
-    PagesToImage(mMembers, written);
-    return written;
-}
 
 void MonitorTabTest::EditsWriteExactlyTheirBytes_data() {
     QTest::addColumn<QString>("edit");
@@ -122,9 +89,7 @@ void MonitorTabTest::EditsWriteExactlyTheirBytes() {
     }
     QVERIFY(mPage->OnKillActive());
     QVERIFY(mPrompt->messages.empty());
-    SettingsImage expected = mImage;
-    for (int i = 0; i < bytes.size(); ++i)
-        expected[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(bytes[i]);
+    const SettingsImage expected = WithBytes(mImage, offset, bytes);
     QCOMPARE(ImageDifference(Written(), expected), QString());
 }
 

@@ -22,12 +22,9 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class NewEventTabTest : public QObject {
+class NewEventTabTest : public ListTabTest<CNewEventTab> {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void AddTypeAndSaveStoresTheEvent();
     void LeavingWithUnsavedEditsAsks();
     void DeleteMakesTheListPagesReload();
@@ -40,40 +37,8 @@ private slots:
     void AccessibleNamesAndPopupTexts();
 
 private:
-    void Start(const SettingsImage& image);
     std::vector<NewEventRecord> StoredEvents();
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    std::unique_ptr<OpenDocument> mDocument;
-    std::unique_ptr<ScriptedPicks> mPicks;
-    RecordingPageHost mHost;
-    std::unique_ptr<CNewEventTab> mPage;
 };
-
-void NewEventTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-    mPicks = std::make_unique<ScriptedPicks>();
-    mHost = {};
-}
-
-void NewEventTabTest::cleanup() {
-    mPage.reset();
-    mDocument.reset();
-    QCOMPARE(mPicks ? mPicks->unscripted : 0, 0);
-    mPicks.reset();
-    QVERIFY2(mPrompt->unanswered.empty(),
-             mPrompt->unanswered.empty() ? "" : mPrompt->unanswered.front().c_str());
-    mPrompt.reset();
-}
-
-void NewEventTabTest::Start(const SettingsImage& image) {
-    mDocument = std::make_unique<OpenDocument>(image);
-    QVERIFY(mDocument->loaded);
-    mPage = std::make_unique<CNewEventTab>();
-    mPage->SetHost(&mHost);
-    mPage->show();
-    mPage->OnSetActive();
-}
 
 std::vector<NewEventRecord> NewEventTabTest::StoredEvents() {
     std::vector<NewEventRecord> events;

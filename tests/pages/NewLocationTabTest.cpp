@@ -20,51 +20,15 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class NewLocationTabTest : public QObject {
+class NewLocationTabTest : public ListTabTest<CNewLocationTab> {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void CountyNeedsItsStateAndSavingNamesItAtOnce();
     void DeleteIsSeenOnTheLocalAreaPage();
     void BuiltInCodeIsRefusedAndNamesAreStoredAsTyped();
     void AccessibleNamesAndPopupTexts();
 
-private:
-    void Start(const SettingsImage& image);
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    std::unique_ptr<OpenDocument> mDocument;
-    std::unique_ptr<ScriptedPicks> mPicks;
-    RecordingPageHost mHost;
-    std::unique_ptr<CNewLocationTab> mPage;
 };
-
-void NewLocationTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-    mPicks = std::make_unique<ScriptedPicks>();
-    mHost = {};
-}
-
-void NewLocationTabTest::cleanup() {
-    mPage.reset();
-    mDocument.reset();
-    QCOMPARE(mPicks->unscripted, 0);
-    mPicks.reset();
-    QVERIFY2(mPrompt->unanswered.empty(),
-             mPrompt->unanswered.empty() ? "" : mPrompt->unanswered.front().c_str());
-    mPrompt.reset();
-}
-
-void NewLocationTabTest::Start(const SettingsImage& image) {
-    mDocument = std::make_unique<OpenDocument>(image);
-    QVERIFY(mDocument->loaded);
-    mPage = std::make_unique<CNewLocationTab>();
-    mPage->SetHost(&mHost);
-    mPage->show();
-    mPage->OnSetActive();
-}
 
 void NewLocationTabTest::CountyNeedsItsStateAndSavingNamesItAtOnce() {
     Start(GoodImage());

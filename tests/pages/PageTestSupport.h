@@ -1,21 +1,68 @@
-// Helpers the tests of the fixed-settings pages share: comparing whole images, and the names
-// a screen reader gives the controls of a field table.
+// What the tests of the fixed-settings pages share: the page over an image and the image it
+// writes back, comparing whole images, and the names a screen reader gives the controls of a
+// field table.
 #pragma once
 
+#include "GuiTestSupport.h"
 #include "model/FieldTable.h"
+#include "model/PageMembers.h"
 #include "model/ProgramPaths.h"
 #include "model/SettingsImage.h"
+#include "pages/NumberField.h"
 #include "ui/ControlIds.h"
 #include "ui/HelpIdMap.h"
 
 #include <QAccessible>
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
+#include <memory>
 #include <span>
 
 namespace quentaro::test {
+
+// A fixed-settings page test: each test function gets a fresh scripted prompt; Start() loads
+// an image into the pages' members and shows `Page` on its own part of them (`Member`), made
+// active as the editor first shows it; Written() is that image with the members written back.
+template <class Page, auto Member> class FixedPageTest : public FixtureTest {
+protected:
+    void Begin() override { mPrompt = std::make_unique<QtScriptedPrompt>(); }
+    void End() override {
+        mPage.reset();
+        mPrompt.reset();
+    }
+
+    void Start(const SettingsImage& image, std::uint8_t configVersion = 5) {
+        mImage = image;
+        mMembers = {};
+        ImageToPages(mImage, configVersion, mMembers);
+        mPage = std::make_unique<Page>(mMembers.*Member);
+        mPage->show();
+        mPage->OnSetActive();
+    }
+    SettingsImage Written() const {
+        SettingsImage written = mImage;
+        PagesToImage(mMembers, written);
+        return written;
+    }
+    QWidget* Control(int id) const { return FindControl(mPage.get(), id); }
+    CNumberField* Number(int id) const { return qobject_cast<CNumberField*>(Control(id)); }
+
+    std::unique_ptr<QtScriptedPrompt> mPrompt;
+    SettingsImage mImage{};
+    PageMembers mMembers;
+    std::unique_ptr<Page> mPage;
+};
+
+// `image` with `bytes` put in from `offset` on: what an edit of those bytes should leave.
+inline SettingsImage WithBytes(SettingsImage image, int offset, const QByteArray& bytes) {
+    for (int i = 0; i < bytes.size(); ++i)
+        image[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(bytes[i]);
+    return image;
+}
 
 // Every byte where `written` differs from `expected`, as text; empty when they are equal.
 inline QString ImageDifference(const SettingsImage& written, const SettingsImage& expected) {
@@ -27,22 +74,6 @@ inline QString ImageDifference(const SettingsImage& written, const SettingsImage
                                .arg(written[b])
                                .arg(expected[b]);
     return differences.join('\n');
-}
-
-// The name a screen reader gives a control: its own, or for a list (whose name on this
-// platform is its text) the name of the label that labels it.
-inline QString ScreenReaderName(QAccessibleInterface* face) {
-    if (face == nullptr)
-        return {};
-    if (face->role() == QAccessible::ComboBox) {
-        const auto labels = face->relations(QAccessible::Label);
-        return labels.isEmpty() ? QString() : ScreenReaderName(labels.front().first).remove(':');
-    }
-    return face->text(QAccessible::Name);
-}
-
-inline QString ScreenReaderName(QWidget* control) {
-    return ScreenReaderName(QAccessible::queryAccessibleInterface(control));
 }
 
 // Checks, through the accessibility interface, that every control of the table's rows (each

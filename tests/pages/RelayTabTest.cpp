@@ -4,6 +4,7 @@
 #include "pages/RelayTab.h"
 
 #include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 #include "model/ConfigBlock.h"
 #include "model/PageMembers.h"
 #include "pages/NumberField.h"
@@ -18,12 +19,11 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class RelayTabTest : public QObject {
+using RelayPageTest = FixedPageTest<CRelayTab, &PageMembers::mRelay>;
+
+class RelayTabTest : public RelayPageTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void FunctionsWriteTheirCodes_data();
     void FunctionsWriteTheirCodes();
     void RefusedValueStopsTheChange();
@@ -31,14 +31,7 @@ private slots:
     void AccessibleNamesAreTheLabels();
 
 private:
-    void Start(const SettingsImage& image);
-    SettingsImage Written();
     void Choose(std::size_t relay, const QString& function);
-
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    SettingsImage mImage{};
-    PageMembers mMembers;
-    std::unique_ptr<CRelayTab> mPage;
 };
 
 namespace {
@@ -63,41 +56,7 @@ SettingsImage BaseImage() {
     return image;
 }
 
-// The name a screen reader gives a control: its own, or for a list (whose name on this
-// platform is its text) the name of the label that labels it.
-QString NameOf(QAccessibleInterface* face) {
-    if (face->role() == QAccessible::ComboBox) {
-        const auto labels = face->relations(QAccessible::Label);
-        return labels.isEmpty() ? QString() : labels.front().first->text(QAccessible::Name);
-    }
-    return face->text(QAccessible::Name);
-}
-
 } // namespace
-
-void RelayTabTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-}
-
-void RelayTabTest::cleanup() {
-    mPage.reset();
-    mPrompt.reset();
-}
-
-void RelayTabTest::Start(const SettingsImage& image) {
-    mImage = image;
-    mMembers = {};
-    ImageToPages(mImage, 5, mMembers);
-    mPage = std::make_unique<CRelayTab>(mMembers.mRelay);
-    mPage->show();
-    mPage->OnSetActive();
-}
-
-SettingsImage RelayTabTest::Written() {
-    SettingsImage written = mImage;
-    PagesToImage(mMembers, written);
-    return written;
-}
 
 void RelayTabTest::Choose(std::size_t relay, const QString& function) {
     QComboBox* list = mPage->FunctionList(relay);
@@ -258,7 +217,7 @@ void RelayTabTest::AccessibleNamesAreTheLabels() {
         for (const auto& [control, name] : controls) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
             QVERIFY(face != nullptr);
-            QCOMPARE(NameOf(face), name);
+            QCOMPARE(ScreenReaderName(face), name);
             QCOMPARE(face->text(QAccessible::Description), title);
         }
         QCOMPARE(qobject_cast<QGroupBox*>(mPage->FunctionList(j)->parentWidget())->title(), title);

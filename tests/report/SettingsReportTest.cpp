@@ -98,7 +98,7 @@ protected:
     ScriptedPrompt prompt;
     SettingsImage image = MakeMinimalImage(2);
     LocationCatalog catalog{Data()};
-    test::ScopedEnv tmpdir{"TMPDIR", nullptr};
+    test::ScopedEnv tmpdir{"TMPDIR", std::nullopt};
 };
 
 TEST(ReportTabRule, SpacesBeforeTheFirstColonBecomeOneTab) {
@@ -601,7 +601,7 @@ TEST_F(SettingsReportTest, TemporaryFileHasNoNameOnceOpen) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "tmp"));
 
     // Without TMPDIR the file goes to /tmp.
-    tmpdir.Set(nullptr);
+    tmpdir.Set(std::nullopt);
     const auto inTmp = report.Write("c", 0);
     ASSERT_TRUE(inTmp);
     EXPECT_TRUE(inTmp->path.starts_with("/tmp/halvexqsf"));

@@ -2,6 +2,7 @@
 // value (or its absence) back afterwards.
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -10,22 +11,25 @@ namespace quentaro::test {
 
 class ScopedEnv {
 public:
-    // A null value unsets the variable.
-    ScopedEnv(std::string name, const char* value) : mName(std::move(name)) {
+    // std::nullopt unsets the variable.
+    ScopedEnv(std::string name, const std::optional<std::string>& value) : mName(std::move(name)) {
         if (const char* previous = std::getenv(mName.c_str()))
             mPrevious = previous;
         Set(value);
     }
-    ~ScopedEnv() { Set(mPrevious ? mPrevious->c_str() : nullptr); }
+    // Unsetting is said with std::nullopt; a null pointer is no text to set.
+    ScopedEnv(std::string name, std::nullptr_t) = delete;
+    ~ScopedEnv() { Set(mPrevious); }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-    void Set(const char* value) {
+    void Set(const std::optional<std::string>& value) {
         if (value)
-            ::setenv(mName.c_str(), value, 1);
+            ::setenv(mName.c_str(), value->c_str(), 1);
         else
             ::unsetenv(mName.c_str());
     }
+    void Set(std::nullptr_t) = delete;
 
 private:
     std::string mName;
