@@ -2,6 +2,7 @@
 
 #include "ui/ControlIds.h"
 #include "pages/NumberField.h"
+#include "pages/PageGroupBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +50,7 @@ void CFilterTab::Build() {
     // Left: the filter, its name and its settings.
     auto* left = new QVBoxLayout;
     columns->addLayout(left);
-    auto* select = new QGroupBox(QStringLiteral("Select Filter"), this);
+    auto* select = new CPageGroupBox(QStringLiteral("Select Filter"), this);
     auto* selectLayout = new QVBoxLayout(select);
     mFilterList = MakeItemList(select, kFilterList);
     selectLayout->addWidget(mFilterList);
@@ -60,13 +61,13 @@ void CFilterTab::Build() {
         selectLayout->addWidget(button);
     left->addWidget(select);
 
-    auto* nameGroup = new QGroupBox(QStringLiteral("Filter Name"), this);
+    auto* nameGroup = new CPageGroupBox(QStringLiteral("Filter Name"), this);
     auto* nameLayout = new QVBoxLayout(nameGroup);
     mName = MakeNameField(nameGroup, kName);
     nameLayout->addWidget(mName);
     left->addWidget(nameGroup);
 
-    auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
+    auto* settings = new CPageGroupBox(QStringLiteral("Settings"), this);
     auto* form = new QFormLayout(settings);
     mAction = new QComboBox(settings);
     SetControlId(mAction, kAction);
@@ -96,7 +97,7 @@ void CFilterTab::Build() {
     const auto listGroup = [this](const char* title, int listId, int addId, int removeId,
                                   const char* addText, const char* removeText,
                                   QListWidget*& list) {
-        auto* group = new QGroupBox(QString::fromLatin1(title), this);
+        auto* group = new CPageGroupBox(QString::fromLatin1(title), this);
         auto* layout = new QVBoxLayout(group);
         list = MakeEntryList(group, listId);
         layout->addWidget(list, 1);

@@ -6,6 +6,7 @@
 #include "pages/FieldMark.h"
 #include "pages/NumberField.h"
 #include "ui/RecordText.h"
+#include "pages/PageGroupBox.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -28,7 +29,7 @@ constexpr int kAudioSourceLabel = 1493;
 constexpr int kKeyLabel = 1494;
 
 QGroupBox* Group(const char* title, QWidget* parent) {
-    return new QGroupBox(QString::fromLatin1(title), parent);
+    return new CPageGroupBox(QString::fromLatin1(title), parent);
 }
 
 } // namespace

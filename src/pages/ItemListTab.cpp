@@ -3,6 +3,7 @@
 #include "model/SettingsImage.h"
 #include "ui/ControlIds.h"
 #include "ui/RecordText.h"
+#include "pages/PageGroupBox.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -18,7 +19,7 @@ CItemListTab::CItemListTab(const QString& caption, int helpContext, const ItemLi
     : CSettingsPage(caption, helpContext, parent), mListHost(this, nullptr) {
     auto* page = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* group = new QGroupBox(QString::fromLatin1(texts.group), this);
+    auto* group = new CPageGroupBox(QString::fromLatin1(texts.group), this);
     auto* groupLayout = new QVBoxLayout(group);
     mList = new QComboBox(group);
     mList->setAccessibleName(QString::fromLatin1(texts.group));

@@ -226,11 +226,37 @@ QLabel* CListTab::MakeLabel(const char* text, QWidget* control, int labelId, QWi
 
 // ---- showing
 
+namespace {
+
+// True when `list` already holds these items, in this order, with the same texts and values
+// (a list shown again unchanged is not rebuilt: refilling it costs a new layout of the page).
+bool ListHolds(const QComboBox* list, const std::vector<QString>& texts,
+               const std::vector<int>* values = nullptr) {
+    if (list->count() != static_cast<int>(texts.size()))
+        return false;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const int row = static_cast<int>(i);
+        if (list->itemText(row) != texts[i])
+            return false;
+        const QVariant data = list->itemData(row);
+        if (values != nullptr ? !data.isValid() || data.toInt() != (*values)[i] : data.isValid())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void CListTab::ShowItems(QComboBox* list) {
     const QSignalBlocker quiet(list);
-    list->clear();
+    std::vector<QString> texts;
     for (const std::string& entry : mEditor->Entries())
-        list->addItem(Text(entry));
+        texts.push_back(Text(entry));
+    if (!ListHolds(list, texts)) {
+        list->clear();
+        for (const QString& text : texts)
+            list->addItem(text);
+    }
     const auto selected = mEditor->Selected();
     list->setCurrentIndex(selected ? static_cast<int>(*selected) : -1);
     list->setEnabled(mEditor->ItemListEnabled());
@@ -261,12 +287,19 @@ void CListTab::ShowChoices(QComboBox* list, const std::vector<ListItem>& items, 
     const QSignalBlocker quiet(list);
     // Text typed into an editable list that names no item stays until an item is chosen.
     const QString typed = list->isEditable() ? list->currentText() : QString();
-    list->clear();
+    std::vector<QString> texts;
+    std::vector<int> values;
     int current = -1;
     for (const ListItem& item : items) {
         if (item.value == value && current < 0)
-            current = list->count();
-        list->addItem(Text(item.text), item.value);
+            current = static_cast<int>(texts.size());
+        texts.push_back(Text(item.text));
+        values.push_back(item.value);
+    }
+    if (!ListHolds(list, texts, &values)) {
+        list->clear();
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            list->addItem(texts[i], values[i]);
     }
     list->setCurrentIndex(current);
     if (current < 0 && list->isEditable())
