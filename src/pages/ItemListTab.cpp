@@ -1,8 +1,8 @@
 #include "pages/ItemListTab.h"
 
 #include "model/SettingsImage.h"
+#include "pages/ListControls.h"
 #include "ui/ControlIds.h"
-#include "ui/RecordText.h"
 #include "pages/PageGroupBox.h"
 
 #include <QComboBox>
@@ -92,14 +92,10 @@ void CItemListTab::ReloadList() {
 
 void CItemListTab::ShowState(const PageResult& result) {
     mShowing = true;
-    mList->clear();
-    for (const std::string& entry : mEditor->Entries())
-        mList->addItem(RecordQString(entry));
+    ShowEntryTexts(mList, mEditor->Entries());
     mList->setCurrentIndex(mEditor->Selected() ? static_cast<int>(*mEditor->Selected()) : -1);
     mList->setEnabled(mEditor->ItemListEnabled());
-    for (const int id : SettingsControls())
-        if (QWidget* control = FindControl(this, id))
-            control->setEnabled(mEditor->ControlsEnabled());
+    mSettingsControls.SetEnabled(this, SettingsControls(), mEditor->ControlsEnabled());
     ShowForm();
     if (result.focus != 0)
         if (QWidget* control = FindControl(this, result.focus))

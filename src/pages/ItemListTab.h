@@ -9,6 +9,7 @@
 #pragma once
 
 #include "lists/ListPageEditor.h"
+#include "pages/ControlsById.h"
 #include "pages/ListPageDialogs.h"
 #include "ui/SettingsPage.h"
 
@@ -90,6 +91,7 @@ private:
     QPushButton* mDelete = nullptr;
     QPushButton* mSave = nullptr;
     QVBoxLayout* mFields = nullptr;
+    ControlsById mSettingsControls;
     bool mShowing = false;
 };
 

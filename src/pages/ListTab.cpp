@@ -6,6 +6,7 @@
 #include "lists/NameRules.h"
 #include "ui/ControlIds.h"
 #include "pages/FieldMark.h"
+#include "pages/ListControls.h"
 #include "pages/NumberField.h"
 #include "refdata/LocationCatalog.h"
 #include "ui/RecordText.h"
@@ -226,37 +227,9 @@ QLabel* CListTab::MakeLabel(const char* text, QWidget* control, int labelId, QWi
 
 // ---- showing
 
-namespace {
-
-// True when `list` already holds these items, in this order, with the same texts and values
-// (a list shown again unchanged is not rebuilt: refilling it costs a new layout of the page).
-bool ListHolds(const QComboBox* list, const std::vector<QString>& texts,
-               const std::vector<int>* values = nullptr) {
-    if (list->count() != static_cast<int>(texts.size()))
-        return false;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const int row = static_cast<int>(i);
-        if (list->itemText(row) != texts[i])
-            return false;
-        const QVariant data = list->itemData(row);
-        if (values != nullptr ? !data.isValid() || data.toInt() != (*values)[i] : data.isValid())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void CListTab::ShowItems(QComboBox* list) {
     const QSignalBlocker quiet(list);
-    std::vector<QString> texts;
-    for (const std::string& entry : mEditor->Entries())
-        texts.push_back(Text(entry));
-    if (!ListHolds(list, texts)) {
-        list->clear();
-        for (const QString& text : texts)
-            list->addItem(text);
-    }
+    ShowEntryTexts(list, mEditor->Entries());
     const auto selected = mEditor->Selected();
     list->setCurrentIndex(selected ? static_cast<int>(*selected) : -1);
     list->setEnabled(mEditor->ItemListEnabled());
@@ -319,9 +292,7 @@ int CListTab::ChoiceValue(const QComboBox* list) {
 }
 
 void CListTab::EnableControls(std::span<const int> ids, bool enabled) {
-    for (const int id : ids)
-        if (QWidget* control = FindControl(this, id))
-            control->setEnabled(enabled);
+    mSettingsControls.SetEnabled(this, ids, enabled);
 }
 
 } // namespace quentaro

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "lists/ListPageEditor.h"
+#include "pages/ControlsById.h"
 #include "pages/ListPageDialogs.h"
 #include "ui/SettingsPage.h"
 
@@ -108,6 +109,7 @@ private:
 
     SettingsImage* mImage;
     LocationCatalog* mCatalog;
+    ControlsById mSettingsControls;
     std::unique_ptr<ListPageEditor> mEditor;
 };
 

@@ -5,6 +5,7 @@
 #include "refdata/LocationCatalog.h"
 #include "ui/RecordText.h"
 #include "pages/PageGroupBox.h"
+#include "pages/WrappedLabel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -60,8 +61,7 @@ CNewLocationTab::CNewLocationTab(QWidget* parent)
     SetControlId(mName, newlocationids::kName);
     nameLayout->addWidget(mName);
     // Lists show the name with the state's abbreviation after it: it is not typed.
-    mNameNote = new QLabel(QString::fromLatin1(kNameNoteText), nameBox);
-    mNameNote->setWordWrap(true);
+    mNameNote = new CWrappedLabel(QString::fromLatin1(kNameNoteText), nameBox);
     nameLayout->addWidget(mNameNote);
     row->addWidget(nameBox, 1);
     FieldsLayout()->addLayout(row);

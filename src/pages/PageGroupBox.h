@@ -18,8 +18,8 @@ class CPageGroupBox : public QGroupBox {
 public:
     explicit CPageGroupBox(const QString& title, QWidget* parent = nullptr);
 
-    // The most lines one band of the painting covers (the thread pool takes over from 96).
-    static constexpr int kBandLines = 64;
+    // The most lines one band of the painting covers (the thread pool takes over from 96 lines).
+    static constexpr int kBandLines = 90;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
