@@ -55,15 +55,8 @@ CItemListTab::CItemListTab(const QString& caption, int helpContext, const ItemLi
 CItemListTab::~CItemListTab() = default;
 
 bool CItemListTab::EnsureEditor() {
-    if (mEditor)
-        return true;
-    SettingsDocument* document = ActiveDocument();
-    if (document == nullptr)
-        return false;
-    mListHost.SetHost(Host());
-    mEditor = MakeEditor(document->CurrentImage(), mListHost);
-    mEditor->Initialise();
-    return true;
+    return EnsureListEditor(mEditor, mListHost, Host(),
+                            [this](SettingsImage& image) { return MakeEditor(image, mListHost); });
 }
 
 void CItemListTab::OnSetActive() {

@@ -10,6 +10,7 @@
 
 #include "lists/ListPageEditor.h"
 #include "pages/ControlsById.h"
+#include "pages/ListControls.h"
 #include "pages/ListPageDialogs.h"
 #include "ui/SettingsPage.h"
 
@@ -22,17 +23,6 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace quentaro {
-
-struct ItemListTexts {
-    const char* group; // "Select New Event"
-    const char* add;   // "Add New Event"
-    const char* remove;
-    const char* save;
-    int listId;
-    int addId;
-    int deleteId;
-    int saveId;
-};
 
 class CItemListTab : public CSettingsPage {
     Q_OBJECT

@@ -11,6 +11,19 @@ class QComboBox;
 
 namespace quentaro {
 
+// The texts and ids of a list page's item list and its "Add New", "Delete This" and
+// "Save This" buttons.
+struct ItemListTexts {
+    const char* group; // "Select New Event"
+    const char* add;   // "Add New Event"
+    const char* remove;
+    const char* save;
+    int listId;
+    int addId;
+    int deleteId;
+    int saveId;
+};
+
 // True when `list` holds exactly these texts in this order, with these values as item data
 // (values nullptr: items without data).
 bool ListHolds(const QComboBox* list, const std::vector<QString>& texts,

@@ -4,11 +4,12 @@
 #include "dialogs/SelectDialogs.h"
 #include "dialogs/UpperCaseEdit.h"
 #include "lists/NameRules.h"
-#include "ui/ControlIds.h"
 #include "pages/FieldMark.h"
 #include "pages/ListControls.h"
 #include "pages/NumberField.h"
+#include "pages/PageGroupBox.h"
 #include "refdata/LocationCatalog.h"
+#include "ui/ControlIds.h"
 #include "ui/RecordText.h"
 
 #include <QComboBox>
@@ -148,6 +149,49 @@ std::optional<NamePick> CListTab::PickName(NameMode mode) {
 
 // ---- building blocks
 
+QGroupBox* CListTab::MakeSelectGroup(const ItemListTexts& texts, QComboBox*& list) {
+    auto* group = new CPageGroupBox(QString::fromLatin1(texts.group), this);
+    auto* layout = new QVBoxLayout(group);
+    list = MakeItemList(group, texts.listId);
+    layout->addWidget(list);
+    auto* addNew = MakeButton(texts.add, texts.addId, group);
+    auto* remove = MakeButton(texts.remove, texts.deleteId, group);
+    auto* save = MakeButton(texts.save, texts.saveId, group);
+    for (QPushButton* button : {addNew, remove, save})
+        layout->addWidget(button);
+    connect(list, &QComboBox::activated, this, [this](int index) {
+        if (index < 0)
+            return;
+        Act([this, index] { return mEditor->PickEntry(static_cast<std::size_t>(index)); });
+    });
+    connect(addNew, &QPushButton::clicked, this,
+            [this] { Act([this] { return mEditor->AddNew(); }); });
+    connect(remove, &QPushButton::clicked, this,
+            [this] { Act([this] { return mEditor->Delete(); }); });
+    connect(save, &QPushButton::clicked, this, [this] { Act([this] { return mEditor->Save(); }); });
+    return group;
+}
+
+QGroupBox* CListTab::MakeNameGroup(const char* title, int id, QLineEdit*& field) {
+    auto* group = new CPageGroupBox(QString::fromLatin1(title), this);
+    auto* layout = new QVBoxLayout(group);
+    field = MakeNameField(group, id);
+    layout->addWidget(field);
+    return group;
+}
+
+void CListTab::AddTo(QListWidget* list, const std::function<std::optional<std::size_t>()>& add) {
+    std::optional<std::size_t> added;
+    Act([&] {
+        added = add();
+        return PageResult{added.has_value(), 0};
+    });
+    if (added) {
+        list->setCurrentRow(static_cast<int>(*added));
+        list->setFocus();
+    }
+}
+
 QComboBox* CListTab::MakeItemList(QGroupBox* group, int id) {
     auto* list = new QComboBox(group);
     SetControlId(list, id);
@@ -187,7 +231,8 @@ CNumberField* CListTab::MakeNumber(int id, SpinRange spin, QWidget* parent) {
     field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 40);
     field->setMaximumWidth(field->minimumWidth() + 20);
     // Digits only, as the unit's numbers are typed.
-    field->Edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+    field->Edit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
     return field;
 }
 

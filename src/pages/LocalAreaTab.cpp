@@ -44,15 +44,9 @@ CLocalAreaTab::CLocalAreaTab(QWidget* parent)
 CLocalAreaTab::~CLocalAreaTab() = default;
 
 bool CLocalAreaTab::EnsureEditor() {
-    if (mEditor)
-        return true;
-    SettingsDocument* document = ActiveDocument();
-    if (document == nullptr)
-        return false;
-    mListHost.SetHost(Host());
-    mEditor = std::make_unique<LocalAreaEditor>(document->CurrentImage(), Catalog(), mListHost);
-    mEditor->Initialise();
-    return true;
+    return EnsureListEditor(mEditor, mListHost, Host(), [this](SettingsImage& image) {
+        return std::make_unique<LocalAreaEditor>(image, Catalog(), mListHost);
+    });
 }
 
 void CLocalAreaTab::OnSetActive() {
