@@ -4,6 +4,7 @@
 #include "pages/FieldMark.h"
 #include "pages/NumberField.h"
 #include "ui/RecordText.h"
+#include "pages/PageGroupBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -81,7 +82,7 @@ void CFieldPage::BuildControls() {
                                    std::string_view(group) == spec.group;
             if (form == nullptr || !sameGroup || (spec.group == nullptr && box != nullptr)) {
                 if (spec.group != nullptr) {
-                    box = new QGroupBox(Latin(spec.group), this);
+                    box = new CPageGroupBox(Latin(spec.group), this);
                     form = new QFormLayout(box);
                     stack->addWidget(box);
                 } else if (box != nullptr || form == nullptr) {
@@ -172,7 +173,7 @@ QWidget* CFieldPage::BuildControl(Slot& slot, QWidget* parent) {
     }
     case ControlKind::Radio: {
         auto* holder = spec.group != nullptr ? new QWidget(parent)
-                                             : new QGroupBox(Latin(spec.label), parent);
+                                             : new CPageGroupBox(Latin(spec.label), parent);
         auto* line = new QVBoxLayout(holder);
         if (spec.group != nullptr)
             line->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "ui/ControlIds.h"
 #include "pages/NumberField.h"
+#include "pages/PageGroupBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,24 +50,12 @@ void CFilterTab::Build() {
     // Left: the filter, its name and its settings.
     auto* left = new QVBoxLayout;
     columns->addLayout(left);
-    auto* select = new QGroupBox(QStringLiteral("Select Filter"), this);
-    auto* selectLayout = new QVBoxLayout(select);
-    mFilterList = MakeItemList(select, kFilterList);
-    selectLayout->addWidget(mFilterList);
-    auto* addNew = MakeButton("Add &New Filter", kAddNew, select);
-    auto* remove = MakeButton("De&lete This Filter", kDelete, select);
-    auto* save = MakeButton("&Save This Filter", kSave, select);
-    for (QPushButton* button : {addNew, remove, save})
-        selectLayout->addWidget(button);
-    left->addWidget(select);
+    left->addWidget(MakeSelectGroup({"Select Filter", "Add &New Filter", "De&lete This Filter",
+                                     "&Save This Filter", kFilterList, kAddNew, kDelete, kSave},
+                                    mFilterList));
+    left->addWidget(MakeNameGroup("Filter Name", kName, mName));
 
-    auto* nameGroup = new QGroupBox(QStringLiteral("Filter Name"), this);
-    auto* nameLayout = new QVBoxLayout(nameGroup);
-    mName = MakeNameField(nameGroup, kName);
-    nameLayout->addWidget(mName);
-    left->addWidget(nameGroup);
-
-    auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
+    auto* settings = new CPageGroupBox(QStringLiteral("Settings"), this);
     auto* form = new QFormLayout(settings);
     mAction = new QComboBox(settings);
     SetControlId(mAction, kAction);
@@ -96,7 +85,7 @@ void CFilterTab::Build() {
     const auto listGroup = [this](const char* title, int listId, int addId, int removeId,
                                   const char* addText, const char* removeText,
                                   QListWidget*& list) {
-        auto* group = new QGroupBox(QString::fromLatin1(title), this);
+        auto* group = new CPageGroupBox(QString::fromLatin1(title), this);
         auto* layout = new QVBoxLayout(group);
         list = MakeEntryList(group, listId);
         layout->addWidget(list, 1);
@@ -128,16 +117,7 @@ void CFilterTab::Build() {
     lower->addWidget(locations.first, 1);
     right->addLayout(lower, 1);
 
-    // The user's actions.
-    connect(mFilterList, &QComboBox::activated, this, [this](int index) {
-        if (index < 0)
-            return;
-        Act([this, index] { return Filters()->PickEntry(static_cast<std::size_t>(index)); });
-    });
-    connect(addNew, &QPushButton::clicked, this, [this] { Act([this] { return Filters()->AddNew(); }); });
-    connect(remove, &QPushButton::clicked, this, [this] { Act([this] { return Filters()->Delete(); }); });
-    connect(save, &QPushButton::clicked, this, [this] { Act([this] { return Filters()->Save(); }); });
-
+    // The user's actions on the lists.
     connect(originators.second.first, &QPushButton::clicked, this,
             [this] { AddTo(mOriginators, [this] { return Filters()->AddOriginator(); }); });
     connect(events.second.first, &QPushButton::clicked, this,
@@ -153,18 +133,6 @@ void CFilterTab::Build() {
     connect(locations.second.second, &QPushButton::clicked, this, [this] {
         Act([this] { return PageResult{Filters()->RemoveLocation(SelectedRow(mLocations)), 0}; });
     });
-}
-
-void CFilterTab::AddTo(QListWidget* list, const std::function<std::optional<std::size_t>()>& add) {
-    std::optional<std::size_t> added;
-    Act([&] {
-        added = add();
-        return PageResult{added.has_value(), 0};
-    });
-    if (added) {
-        list->setCurrentRow(static_cast<int>(*added));
-        list->setFocus();
-    }
 }
 
 void CFilterTab::FormFromControls() {

@@ -28,8 +28,6 @@ protected:
 
 private:
     void Build();
-    // "Add" under one of the three lists: the new entry is selected.
-    void AddTo(QListWidget* list, const std::function<std::optional<std::size_t>()>& add);
 
     QComboBox* mFilterList = nullptr;
     QLineEdit* mName = nullptr;

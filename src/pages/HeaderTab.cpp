@@ -6,6 +6,7 @@
 #include "pages/FieldMark.h"
 #include "pages/NumberField.h"
 #include "ui/RecordText.h"
+#include "pages/PageGroupBox.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -28,7 +29,7 @@ constexpr int kAudioSourceLabel = 1493;
 constexpr int kKeyLabel = 1494;
 
 QGroupBox* Group(const char* title, QWidget* parent) {
-    return new QGroupBox(QString::fromLatin1(title), parent);
+    return new CPageGroupBox(QString::fromLatin1(title), parent);
 }
 
 } // namespace
@@ -58,20 +59,10 @@ void CHeaderTab::Build() {
     // Left: the header and its name, originator and event.
     auto* left = new QVBoxLayout;
     columns->addLayout(left);
-    auto* select = Group("Select Header", this);
-    auto* selectLayout = new QVBoxLayout(select);
-    mHeaderList = MakeItemList(select, kHeaderList);
-    selectLayout->addWidget(mHeaderList);
-    auto* addNew = MakeButton("Add &New Header", kAddNew, select);
-    auto* remove = MakeButton("De&lete This Header", kDelete, select);
-    auto* save = MakeButton("&Save This Header", kSave, select);
-    for (QPushButton* button : {addNew, remove, save})
-        selectLayout->addWidget(button);
-    left->addWidget(select);
-
-    auto* nameGroup = Group("Header Name", this);
-    (new QVBoxLayout(nameGroup))->addWidget(mName = MakeNameField(nameGroup, kName));
-    left->addWidget(nameGroup);
+    left->addWidget(MakeSelectGroup({"Select Header", "Add &New Header", "De&lete This Header",
+                                     "&Save This Header", kHeaderList, kAddNew, kDelete, kSave},
+                                    mHeaderList));
+    left->addWidget(MakeNameGroup("Header Name", kName, mName));
     auto* originatorGroup = Group("Originator", this);
     (new QVBoxLayout(originatorGroup))
         ->addWidget(mOriginator = MakeItemList(originatorGroup, kOriginator));
@@ -137,26 +128,9 @@ void CHeaderTab::Build() {
     right->addStretch(1);
     columns->addLayout(right);
 
-    // The user's actions.
-    connect(mHeaderList, &QComboBox::activated, this, [this](int index) {
-        if (index < 0)
-            return;
-        Act([this, index] { return Headers()->PickEntry(static_cast<std::size_t>(index)); });
-    });
-    connect(addNew, &QPushButton::clicked, this, [this] { Act([this] { return Headers()->AddNew(); }); });
-    connect(remove, &QPushButton::clicked, this, [this] { Act([this] { return Headers()->Delete(); }); });
-    connect(save, &QPushButton::clicked, this, [this] { Act([this] { return Headers()->Save(); }); });
-    connect(addLocation, &QPushButton::clicked, this, [this] {
-        std::optional<std::size_t> added;
-        Act([&] {
-            added = Headers()->AddLocation();
-            return PageResult{added.has_value(), 0};
-        });
-        if (added) {
-            mLocations->setCurrentRow(static_cast<int>(*added));
-            mLocations->setFocus();
-        }
-    });
+    // The user's actions on the locations.
+    connect(addLocation, &QPushButton::clicked, this,
+            [this] { AddTo(mLocations, [this] { return Headers()->AddLocation(); }); });
     connect(removeLocation, &QPushButton::clicked, this, [this] {
         Act([this] { return PageResult{Headers()->RemoveLocation(SelectedRow(mLocations)), 0}; });
     });

@@ -2,6 +2,7 @@
 
 #include "model/InternalFields.h"
 #include "pages/DigitsOnly.h"
+#include "pages/WrappedLabel.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -15,8 +16,7 @@ CInternalTab::CInternalTab(InternalPageMembers& members, QWidget* parent)
         if (row.spec.IsNumber())
             AcceptDigitsOnly(EditOf(row.spec.id));
     // The warning beside the fields.
-    mWarning = new QLabel(QString::fromLatin1(kInternalWarning), this);
-    mWarning->setWordWrap(true);
+    mWarning = new CWrappedLabel(QString::fromLatin1(kInternalWarning), this);
     mWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mWarning->setMinimumWidth(mWarning->fontMetrics().averageCharWidth() * 36);
     if (auto* columns = qobject_cast<QBoxLayout*>(layout()))

@@ -1,8 +1,9 @@
 #include "pages/ItemListTab.h"
 
 #include "model/SettingsImage.h"
+#include "pages/ListControls.h"
 #include "ui/ControlIds.h"
-#include "ui/RecordText.h"
+#include "pages/PageGroupBox.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -18,7 +19,7 @@ CItemListTab::CItemListTab(const QString& caption, int helpContext, const ItemLi
     : CSettingsPage(caption, helpContext, parent), mListHost(this, nullptr) {
     auto* page = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* group = new QGroupBox(QString::fromLatin1(texts.group), this);
+    auto* group = new CPageGroupBox(QString::fromLatin1(texts.group), this);
     auto* groupLayout = new QVBoxLayout(group);
     mList = new QComboBox(group);
     mList->setAccessibleName(QString::fromLatin1(texts.group));
@@ -54,15 +55,8 @@ CItemListTab::CItemListTab(const QString& caption, int helpContext, const ItemLi
 CItemListTab::~CItemListTab() = default;
 
 bool CItemListTab::EnsureEditor() {
-    if (mEditor)
-        return true;
-    SettingsDocument* document = ActiveDocument();
-    if (document == nullptr)
-        return false;
-    mListHost.SetHost(Host());
-    mEditor = MakeEditor(document->CurrentImage(), mListHost);
-    mEditor->Initialise();
-    return true;
+    return EnsureListEditor(mEditor, mListHost, Host(),
+                            [this](SettingsImage& image) { return MakeEditor(image, mListHost); });
 }
 
 void CItemListTab::OnSetActive() {
@@ -91,14 +85,10 @@ void CItemListTab::ReloadList() {
 
 void CItemListTab::ShowState(const PageResult& result) {
     mShowing = true;
-    mList->clear();
-    for (const std::string& entry : mEditor->Entries())
-        mList->addItem(RecordQString(entry));
+    ShowEntryTexts(mList, mEditor->Entries());
     mList->setCurrentIndex(mEditor->Selected() ? static_cast<int>(*mEditor->Selected()) : -1);
     mList->setEnabled(mEditor->ItemListEnabled());
-    for (const int id : SettingsControls())
-        if (QWidget* control = FindControl(this, id))
-            control->setEnabled(mEditor->ControlsEnabled());
+    mSettingsControls.SetEnabled(this, SettingsControls(), mEditor->ControlsEnabled());
     ShowForm();
     if (result.focus != 0)
         if (QWidget* control = FindControl(this, result.focus))

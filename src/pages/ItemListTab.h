@@ -9,6 +9,8 @@
 #pragma once
 
 #include "lists/ListPageEditor.h"
+#include "pages/ControlsById.h"
+#include "pages/ListControls.h"
 #include "pages/ListPageDialogs.h"
 #include "ui/SettingsPage.h"
 
@@ -21,17 +23,6 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace quentaro {
-
-struct ItemListTexts {
-    const char* group; // "Select New Event"
-    const char* add;   // "Add New Event"
-    const char* remove;
-    const char* save;
-    int listId;
-    int addId;
-    int deleteId;
-    int saveId;
-};
 
 class CItemListTab : public CSettingsPage {
     Q_OBJECT
@@ -90,6 +81,7 @@ private:
     QPushButton* mDelete = nullptr;
     QPushButton* mSave = nullptr;
     QVBoxLayout* mFields = nullptr;
+    ControlsById mSettingsControls;
     bool mShowing = false;
 };
 

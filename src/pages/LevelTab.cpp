@@ -4,6 +4,7 @@
 #include "model/UserPrompt.h"
 #include "ui/ControlIds.h"
 #include "pages/NumberField.h"
+#include "pages/PageGroupBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -86,7 +87,7 @@ CLevelTab::CLevelTab(LevelsPageMembers& members, QWidget* parent)
             const int level =
                 kLevelColumns[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
             const auto index = static_cast<std::size_t>(level);
-            auto* box = new QGroupBox(QString::fromLatin1(kLevels[index].pageLabel), this);
+            auto* box = new CPageGroupBox(QString::fromLatin1(kLevels[index].pageLabel), this);
             auto* line = new QHBoxLayout(box);
             auto* field =
                 static_cast<CNumberField*>(CreateControl(kLevelControls[index].field, box));

@@ -6,12 +6,13 @@
 #pragma once
 
 #include "lists/ListPageEditor.h"
+#include "model/SettingsImage.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -86,5 +87,22 @@ private:
     QWidget* mPage;
     PageHost* mHost;
 };
+
+// The editor of a page that edits the open document's image, made on first use: `make`
+// builds it over the image (with `listHost`, which is told the page's host), and it is
+// initialised. False while no document is open.
+template <class Editor, class Make>
+bool EnsureListEditor(std::unique_ptr<Editor>& editor, CPageListHost& listHost, PageHost* host,
+                      Make make) {
+    if (editor)
+        return true;
+    SettingsDocument* document = ActiveDocument();
+    if (document == nullptr)
+        return false;
+    listHost.SetHost(host);
+    editor = make(document->CurrentImage());
+    editor->Initialise();
+    return true;
+}
 
 } // namespace quentaro

@@ -4,10 +4,12 @@
 #include "dialogs/SelectDialogs.h"
 #include "dialogs/UpperCaseEdit.h"
 #include "lists/NameRules.h"
-#include "ui/ControlIds.h"
 #include "pages/FieldMark.h"
+#include "pages/ListControls.h"
 #include "pages/NumberField.h"
+#include "pages/PageGroupBox.h"
 #include "refdata/LocationCatalog.h"
+#include "ui/ControlIds.h"
 #include "ui/RecordText.h"
 
 #include <QComboBox>
@@ -147,6 +149,49 @@ std::optional<NamePick> CListTab::PickName(NameMode mode) {
 
 // ---- building blocks
 
+QGroupBox* CListTab::MakeSelectGroup(const ItemListTexts& texts, QComboBox*& list) {
+    auto* group = new CPageGroupBox(QString::fromLatin1(texts.group), this);
+    auto* layout = new QVBoxLayout(group);
+    list = MakeItemList(group, texts.listId);
+    layout->addWidget(list);
+    auto* addNew = MakeButton(texts.add, texts.addId, group);
+    auto* remove = MakeButton(texts.remove, texts.deleteId, group);
+    auto* save = MakeButton(texts.save, texts.saveId, group);
+    for (QPushButton* button : {addNew, remove, save})
+        layout->addWidget(button);
+    connect(list, &QComboBox::activated, this, [this](int index) {
+        if (index < 0)
+            return;
+        Act([this, index] { return mEditor->PickEntry(static_cast<std::size_t>(index)); });
+    });
+    connect(addNew, &QPushButton::clicked, this,
+            [this] { Act([this] { return mEditor->AddNew(); }); });
+    connect(remove, &QPushButton::clicked, this,
+            [this] { Act([this] { return mEditor->Delete(); }); });
+    connect(save, &QPushButton::clicked, this, [this] { Act([this] { return mEditor->Save(); }); });
+    return group;
+}
+
+QGroupBox* CListTab::MakeNameGroup(const char* title, int id, QLineEdit*& field) {
+    auto* group = new CPageGroupBox(QString::fromLatin1(title), this);
+    auto* layout = new QVBoxLayout(group);
+    field = MakeNameField(group, id);
+    layout->addWidget(field);
+    return group;
+}
+
+void CListTab::AddTo(QListWidget* list, const std::function<std::optional<std::size_t>()>& add) {
+    std::optional<std::size_t> added;
+    Act([&] {
+        added = add();
+        return PageResult{added.has_value(), 0};
+    });
+    if (added) {
+        list->setCurrentRow(static_cast<int>(*added));
+        list->setFocus();
+    }
+}
+
 QComboBox* CListTab::MakeItemList(QGroupBox* group, int id) {
     auto* list = new QComboBox(group);
     SetControlId(list, id);
@@ -186,7 +231,8 @@ CNumberField* CListTab::MakeNumber(int id, SpinRange spin, QWidget* parent) {
     field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 40);
     field->setMaximumWidth(field->minimumWidth() + 20);
     // Digits only, as the unit's numbers are typed.
-    field->Edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+    field->Edit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
     return field;
 }
 
@@ -228,9 +274,7 @@ QLabel* CListTab::MakeLabel(const char* text, QWidget* control, int labelId, QWi
 
 void CListTab::ShowItems(QComboBox* list) {
     const QSignalBlocker quiet(list);
-    list->clear();
-    for (const std::string& entry : mEditor->Entries())
-        list->addItem(Text(entry));
+    ShowEntryTexts(list, mEditor->Entries());
     const auto selected = mEditor->Selected();
     list->setCurrentIndex(selected ? static_cast<int>(*selected) : -1);
     list->setEnabled(mEditor->ItemListEnabled());
@@ -261,12 +305,19 @@ void CListTab::ShowChoices(QComboBox* list, const std::vector<ListItem>& items, 
     const QSignalBlocker quiet(list);
     // Text typed into an editable list that names no item stays until an item is chosen.
     const QString typed = list->isEditable() ? list->currentText() : QString();
-    list->clear();
+    std::vector<QString> texts;
+    std::vector<int> values;
     int current = -1;
     for (const ListItem& item : items) {
         if (item.value == value && current < 0)
-            current = list->count();
-        list->addItem(Text(item.text), item.value);
+            current = static_cast<int>(texts.size());
+        texts.push_back(Text(item.text));
+        values.push_back(item.value);
+    }
+    if (!ListHolds(list, texts, &values)) {
+        list->clear();
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            list->addItem(texts[i], values[i]);
     }
     list->setCurrentIndex(current);
     if (current < 0 && list->isEditable())
@@ -286,9 +337,7 @@ int CListTab::ChoiceValue(const QComboBox* list) {
 }
 
 void CListTab::EnableControls(std::span<const int> ids, bool enabled) {
-    for (const int id : ids)
-        if (QWidget* control = FindControl(this, id))
-            control->setEnabled(enabled);
+    mSettingsControls.SetEnabled(this, ids, enabled);
 }
 
 } // namespace quentaro

@@ -11,6 +11,8 @@
 #pragma once
 
 #include "lists/ListPageEditor.h"
+#include "pages/ControlsById.h"
+#include "pages/ListControls.h"
 #include "pages/ListPageDialogs.h"
 #include "ui/SettingsPage.h"
 
@@ -72,6 +74,15 @@ protected:
     void Act(const std::function<PageResult()>& action);
     void Focus(int controlId);
 
+    // The group that selects the record to edit: its item list and the "Add New", "Delete
+    // This" and "Save This" buttons, each wired to the editor's action.
+    QGroupBox* MakeSelectGroup(const ItemListTexts& texts, QComboBox*& list);
+    // The group with the record's name field (upper case, its characters checked as typed).
+    QGroupBox* MakeNameGroup(const char* title, int id, QLineEdit*& field);
+    // "Add" under a list of entries: runs `add` as an action; the entry it added is selected
+    // and the list gets the focus.
+    void AddTo(QListWidget* list, const std::function<std::optional<std::size_t>()>& add);
+
     // Building blocks of the two pages' layouts.
     QComboBox* MakeItemList(QGroupBox* group, int id);
     QLineEdit* MakeNameField(QGroupBox* group, int id);
@@ -108,6 +119,7 @@ private:
 
     SettingsImage* mImage;
     LocationCatalog* mCatalog;
+    ControlsById mSettingsControls;
     std::unique_ptr<ListPageEditor> mEditor;
 };
 

@@ -5,6 +5,7 @@
 #include "ui/ControlIds.h"
 #include "refdata/LocationCatalog.h"
 #include "ui/RecordText.h"
+#include "pages/PageGroupBox.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ namespace quentaro {
 CLocalAreaTab::CLocalAreaTab(QWidget* parent)
     : CSettingsPage(QStringLiteral("Local Area"), 5012, parent), mListHost(this, nullptr) {
     auto* page = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("Local Area Location(s)"), this);
+    auto* group = new CPageGroupBox(QStringLiteral("Local Area Location(s)"), this);
     auto* layout = new QHBoxLayout(group);
     mList = new QListWidget(group);
     mList->setAccessibleName(QStringLiteral("Local Area Location(s)"));
@@ -43,15 +44,9 @@ CLocalAreaTab::CLocalAreaTab(QWidget* parent)
 CLocalAreaTab::~CLocalAreaTab() = default;
 
 bool CLocalAreaTab::EnsureEditor() {
-    if (mEditor)
-        return true;
-    SettingsDocument* document = ActiveDocument();
-    if (document == nullptr)
-        return false;
-    mListHost.SetHost(Host());
-    mEditor = std::make_unique<LocalAreaEditor>(document->CurrentImage(), Catalog(), mListHost);
-    mEditor->Initialise();
-    return true;
+    return EnsureListEditor(mEditor, mListHost, Host(), [this](SettingsImage& image) {
+        return std::make_unique<LocalAreaEditor>(image, Catalog(), mListHost);
+    });
 }
 
 void CLocalAreaTab::OnSetActive() {

@@ -4,6 +4,7 @@
 #include "model/RelayPageModel.h"
 #include "ui/ControlIds.h"
 #include "pages/DigitsOnly.h"
+#include "pages/PageGroupBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,7 +38,7 @@ CMSRPTab::CMSRPTab(MsrpPageMembers& members, QWidget* parent)
     auto* stations = new QGridLayout;
     for (std::size_t n = 0; n < kMsrpStationCount; ++n) {
         const MsrpStationIds& ids = kMsrpStationIds[n];
-        auto* box = new QGroupBox(QString::fromStdString(MsrpStationTitle(n)), this);
+        auto* box = new CPageGroupBox(QString::fromStdString(MsrpStationTitle(n)), this);
         auto* lines = new QVBoxLayout(box);
         lines->addWidget(CreateControl(ids.enable, box));
         lines->addWidget(CreateControl(ids.mode[0], box));
@@ -51,7 +52,7 @@ CMSRPTab::CMSRPTab(MsrpPageMembers& members, QWidget* parent)
     }
     columns->addLayout(stations, 2);
 
-    auto* relays = new QGroupBox(QStringLiteral("Relay Assignments"), this);
+    auto* relays = new CPageGroupBox(QStringLiteral("Relay Assignments"), this);
     auto* grid = new QGridLayout(relays);
     grid->addWidget(new QLabel(QStringLiteral("MSRP Relay"), relays), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Station"), relays), 0, 1);

@@ -2,6 +2,7 @@
 
 #include "model/MhzFields.h"
 #include "pages/DigitsOnly.h"
+#include "pages/PageGroupBox.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,7 +21,7 @@ CMHZTab::CMHZTab(MhzPageMembers& members, QWidget* parent)
     auto* columns = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* middle = new QFormLayout;
-    auto* nvAudio = new QGroupBox(QString::fromLatin1(kNvAudioGroup), this);
+    auto* nvAudio = new CPageGroupBox(QString::fromLatin1(kNvAudioGroup), this);
     auto* nvLayout = new QVBoxLayout(nvAudio);
     auto* right = new QVBoxLayout;
     columns->addLayout(left);

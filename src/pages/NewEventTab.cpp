@@ -4,6 +4,7 @@
 #include "ui/ControlIds.h"
 #include "refdata/LocationCatalog.h"
 #include "ui/RecordText.h"
+#include "pages/PageGroupBox.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -25,7 +26,7 @@ const ItemListTexts kTexts{"Select New Event",   "Add &New Event",        "De&le
 // A line edit alone in a group box titled with its label.
 QLineEdit* GroupedEdit(QWidget* parent, const char* title, int id, int maxLength,
                        QGroupBox** box = nullptr) {
-    auto* group = new QGroupBox(QString::fromLatin1(title), parent);
+    auto* group = new CPageGroupBox(QString::fromLatin1(title), parent);
     auto* layout = new QVBoxLayout(group);
     auto* edit = new QLineEdit(group);
     edit->setMaxLength(maxLength);
@@ -48,7 +49,7 @@ CNewEventTab::CNewEventTab(QWidget* parent)
     mCode->setReadOnly(true);
     row->addWidget(codeBox);
 
-    auto* severityBox = new QGroupBox(QStringLiteral("Severity"), this);
+    auto* severityBox = new CPageGroupBox(QStringLiteral("Severity"), this);
     auto* severityLayout = new QVBoxLayout(severityBox);
     mSeverityGroup = new QButtonGroup(this);
     for (int severity = 0; severity < 3; ++severity) {

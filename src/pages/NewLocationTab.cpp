@@ -4,6 +4,8 @@
 #include "ui/ControlIds.h"
 #include "refdata/LocationCatalog.h"
 #include "ui/RecordText.h"
+#include "pages/PageGroupBox.h"
+#include "pages/WrappedLabel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -39,7 +41,7 @@ CNewLocationTab::CNewLocationTab(QWidget* parent)
     if (auto* selectGroup = qobject_cast<QGroupBox*>(ItemList()->parentWidget()))
         SetControlId(selectGroup, kSelectLabelId);
     auto* row = new QHBoxLayout;
-    auto* codeBox = new QGroupBox(QStringLiteral("FIPS Code"), this);
+    auto* codeBox = new CPageGroupBox(QStringLiteral("FIPS Code"), this);
     SetControlId(codeBox, kCodeLabelId);
     auto* codeLayout = new QVBoxLayout(codeBox);
     mCode = new QLineEdit(codeBox);
@@ -50,7 +52,7 @@ CNewLocationTab::CNewLocationTab(QWidget* parent)
     codeLayout->addWidget(mCode);
     row->addWidget(codeBox);
 
-    auto* nameBox = new QGroupBox(QStringLiteral("Name"), this);
+    auto* nameBox = new CPageGroupBox(QStringLiteral("Name"), this);
     SetControlId(nameBox, kNameLabelId);
     auto* nameLayout = new QVBoxLayout(nameBox);
     mName = new QLineEdit(nameBox);
@@ -59,8 +61,7 @@ CNewLocationTab::CNewLocationTab(QWidget* parent)
     SetControlId(mName, newlocationids::kName);
     nameLayout->addWidget(mName);
     // Lists show the name with the state's abbreviation after it: it is not typed.
-    mNameNote = new QLabel(QString::fromLatin1(kNameNoteText), nameBox);
-    mNameNote->setWordWrap(true);
+    mNameNote = new CWrappedLabel(QString::fromLatin1(kNameNoteText), nameBox);
     nameLayout->addWidget(mNameNote);
     row->addWidget(nameBox, 1);
     FieldsLayout()->addLayout(row);

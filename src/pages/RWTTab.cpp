@@ -4,6 +4,7 @@
 #include "model/RwtFields.h"
 #include "ui/ControlIds.h"
 #include "ui/FileDialogs.h"
+#include "pages/PageGroupBox.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -40,12 +41,12 @@ CRWTTab::CRWTTab(RwtPageMembers& rwt, const ConfigPageMembers& config, QWidget* 
     auto* left = new QVBoxLayout;
     columns->addLayout(left);
 
-    auto* modeBox = new QGroupBox(QStringLiteral("Timed RWT"), this);
+    auto* modeBox = new CPageGroupBox(QStringLiteral("Timed RWT"), this);
     auto* modeLine = new QVBoxLayout(modeBox);
     modeLine->addWidget(CreateControl(rwt_id::kOff, modeBox));
     left->addWidget(modeBox);
 
-    auto* fixedBox = new QGroupBox(QStringLiteral("Fixed Time"), this);
+    auto* fixedBox = new CPageGroupBox(QStringLiteral("Fixed Time"), this);
     auto* form = new QFormLayout(fixedBox);
     const std::pair<int, const char*> fixedFields[] = {
         {rwt_id::kDay, "Da&y:"}, {rwt_id::kHour, "H&our:"}, {rwt_id::kMinute, "Mi&nute:"}};
@@ -59,7 +60,7 @@ CRWTTab::CRWTTab(RwtPageMembers& rwt, const ConfigPageMembers& config, QWidget* 
     left->addWidget(fixedBox);
     left->addStretch(1);
 
-    auto* timesBox = new QGroupBox(QStringLiteral("Random Weekly Times"), this);
+    auto* timesBox = new CPageGroupBox(QStringLiteral("Random Weekly Times"), this);
     auto* timesLines = new QVBoxLayout(timesBox);
     mTimes = new QTreeWidget(timesBox);
     mTimes->setColumnCount(2);

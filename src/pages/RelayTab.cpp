@@ -3,6 +3,7 @@
 #include "model/FieldTable.h"
 #include "ui/ControlIds.h"
 #include "pages/NumberField.h"
+#include "pages/PageGroupBox.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -36,7 +37,7 @@ CRelayTab::CRelayTab(RelayPageMembers& members, QWidget* parent)
         const RelayRowIds& ids = kRelayRowIds[j];
         const QString title = QString::fromLatin1(ids.title);
         Row& row = mRows[j];
-        auto* box = new QGroupBox(title, this);
+        auto* box = new CPageGroupBox(title, this);
         auto* lines = new QGridLayout(box);
 
         row.function = new QComboBox(box);
