@@ -150,14 +150,33 @@ void NetworkPort::Wake() {
 }
 
 void NetworkPort::SendByte(std::uint8_t byte) {
+    SendBytes(&byte, 1);
+}
+
+// The bytes go out together, so that a request leaves in one segment. On an open
+// connection with nothing queued they are sent at once from the caller's thread (the
+// connection's thread would have to be woken first); what the socket does not take now,
+// or a failure, is left to the connection's thread.
+void NetworkPort::SendBytes(const std::uint8_t* data, std::size_t count) {
     {
         std::lock_guard<std::mutex> guard(mLock);
         const Status status = mStatus.load();
         if (status == Status::Failed || status == Status::Lost)
             return;
-        mOutgoing.push_back(byte);
-        if (byte == kIac && mAddress.protocol == NetworkProtocol::Rfc2217)
-            mOutgoing.push_back(kIac);
+        const std::size_t queued = mOutgoing.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            mOutgoing.push_back(data[i]);
+            if (data[i] == kIac && mAddress.protocol == NetworkProtocol::Rfc2217)
+                mOutgoing.push_back(kIac);
+        }
+        if (queued == 0 && status == Status::Open) {
+            const ssize_t n = ::send(mSocket, mOutgoing.data(), mOutgoing.size(),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                mOutgoing.erase(mOutgoing.begin(), mOutgoing.begin() + n);
+            if (mOutgoing.empty())
+                return;
+        }
     }
     Wake();
 }
