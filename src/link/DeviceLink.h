@@ -151,9 +151,12 @@ private:
         kActive = 5
     };
 
+    // Tries a block gets before the transfer gives up (a fetch, a put).
+    static constexpr unsigned kTriesPerBlock = 3;
+
     int ParseReply();
-    int ParseCodeReply();
-    int ParseVersionReply();
+    // A code reply (text false) or a version reply (text true).
+    int ParseFramedReply(bool text);
     int ParseBlockReply();
     bool BlockCheckPasses();
 
