@@ -9,7 +9,7 @@
 #   tools/emulator/transfer-bench.sh [BIN_DIR] [RUNS]
 #
 # BAUDS (default "0 9600 115200", 0: unpaced) and LINES (default "serial tcp rfc2217")
-# choose the rows. A run is timed from just before quentaro-cli starts to just after it
+# choose the rows; ser2net runs with "chardelay: false" (see below). A run is timed from just before quentaro-cli starts to just after it
 # ended, with the shell's own clock (no timing process of its own in the figure).
 #
 # A figure, not a test: nothing here fails on a slow machine.
@@ -47,8 +47,11 @@ start_server() {
     port=$(free_port)
     accepter="tcp,127.0.0.1,$port"
     [ "$1" = rfc2217 ] && accepter="telnet(rfc2217),$accepter"
-    printf 'connection: &unit\n  accepter: %s\n  connector: serialdev,%s,%sn81,local\n' \
-        "$accepter" "$device" "$cli_baud" >"$work/ser2net.yaml"
+    # chardelay off: ser2net otherwise holds what the line gives for at least a
+    # millisecond after each byte before passing it on, on every reply (SER2NET_OPTIONS
+    # replaces these options, for example "chardelay: true" to see that cost).
+    printf 'connection: &unit\n  accepter: %s\n  connector: serialdev,%s,%sn81,local\n  options:\n    %s\n' \
+        "$accepter" "$device" "$cli_baud" "${SER2NET_OPTIONS:-chardelay: false}" >"$work/ser2net.yaml"
     "$ser2net" -n -u -c "$work/ser2net.yaml" -P "$work/ser2net.pid" >/dev/null 2>&1 &
     server=$!
     tries=0
