@@ -156,6 +156,14 @@ void DeviceLink::EndTransfer(TransferResult result) {
 // reads its file at the start.
 void DeviceLink::CloseFiles() {}
 
+bool DeviceLink::CountTry(const char* caption) {
+    if (mTries++ < kTriesPerBlock)
+        return true;
+    Message(caption, kNoResponse);
+    EndTransfer(TransferResult::Cancel);
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------
 // Events
 

@@ -160,6 +160,9 @@ private:
     int ParseBlockReply();
     bool BlockCheckPasses();
 
+    // Counts a try of the current block: false once it had its kTriesPerBlock tries, the
+    // transfer then ended with "no response" under `caption`.
+    bool CountTry(const char* caption);
     void RequestBlock();
     void SendPutBlock();
     void StartVersionCheck();

@@ -56,11 +56,8 @@ bool DeviceLink::CheckOutputFile(const std::string& path) {
 }
 
 void DeviceLink::RequestBlock() {
-    if (mTries++ >= kTriesPerBlock) {
-        Message(kCaptionGetSettings, kNoResponse);
-        EndTransfer(TransferResult::Cancel);
+    if (!CountTry(kCaptionGetSettings))
         return;
-    }
     SendBlockRequest();
 }
 

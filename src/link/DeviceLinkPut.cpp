@@ -59,11 +59,8 @@ void DeviceLink::StartVersionCheck() {
 }
 
 void DeviceLink::SendPutBlock() {
-    if (mTries++ >= kTriesPerBlock) {
-        Message(kCaptionPutSettings, kNoResponse);
-        EndTransfer(TransferResult::Cancel);
+    if (!CountTry(kCaptionPutSettings))
         return;
-    }
     StartTimer();
     mParserState = kWaitStx;
     if (mTries == 1) {
