@@ -154,9 +154,11 @@ void NetworkPort::SendByte(std::uint8_t byte) {
 }
 
 // The bytes go out together, so that a request leaves in one segment. On an open
-// connection with nothing queued they are sent at once from the caller's thread (the
-// connection's thread would have to be woken first); what the socket does not take now,
-// or a failure, is left to the connection's thread.
+// connection with nothing queued and nothing come in they are sent at once from the
+// caller's thread (the connection's thread would have to be woken first). Whatever came
+// in first (bytes, or the server's end) is left to the connection's thread, which reads
+// before it writes, so that a connection the server has closed is still told as closed;
+// so is what the socket does not take now, and any failure.
 void NetworkPort::SendBytes(const std::uint8_t* data, std::size_t count) {
     {
         std::lock_guard<std::mutex> guard(mLock);
@@ -169,7 +171,8 @@ void NetworkPort::SendBytes(const std::uint8_t* data, std::size_t count) {
             if (data[i] == kIac && mAddress.protocol == NetworkProtocol::Rfc2217)
                 mOutgoing.push_back(kIac);
         }
-        if (queued == 0 && status == Status::Open) {
+        pollfd incoming{mSocket, POLLIN | POLLRDHUP, 0};
+        if (queued == 0 && status == Status::Open && ::poll(&incoming, 1, 0) == 0) {
             const ssize_t n = ::send(mSocket, mOutgoing.data(), mOutgoing.size(),
                                      MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0)
