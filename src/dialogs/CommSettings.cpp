@@ -1,6 +1,7 @@
 #include "dialogs/CommSettings.h"
 
 #include "dialogs/DialogLook.h"
+#include "link/LinkArguments.h"
 #include "link/NetworkAddress.h"
 #include "link/PortMap.h"
 #include "link/SerialDevices.h"
@@ -275,16 +276,11 @@ bool CCommSettings::ReadPort() {
             return true;
         if (LooksLikeNetworkAddress(typed))
             return ReadNetworkPort(typed);
-        const PortName name = ParsePortArgument(typed);
+        // Read as the command line reads a port (-c, --port).
+        PortName name;
+        const bool read = ReadPortText(typed, name);
         if (name.path.empty()) {
-            std::string digits = typed;
-            if (digits.size() >= 3 && QString::fromStdString(digits.substr(0, 3)).toUpper() ==
-                                          QStringLiteral("COM"))
-                digits.erase(0, 3);
-            const bool allDigits =
-                !digits.empty() && digits.size() <= 2 &&
-                std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (!allDigits || name.number < kFirstPortNumber || name.number > kLastPortNumber) {
+            if (!read) {
                 Refuse(mPortList, typed + " names no serial port. Choose one from the list, or "
                                           "type COM1 to COM31, a device path such as "
                                           "/dev/ttyUSB0 or a serial device server's "

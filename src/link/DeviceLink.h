@@ -151,12 +151,18 @@ private:
         kActive = 5
     };
 
+    // Tries a block gets before the transfer gives up (a fetch, a put).
+    static constexpr unsigned kTriesPerBlock = 3;
+
     int ParseReply();
-    int ParseCodeReply();
-    int ParseVersionReply();
+    // A code reply (text false) or a version reply (text true).
+    int ParseFramedReply(bool text);
     int ParseBlockReply();
     bool BlockCheckPasses();
 
+    // Counts a try of the current block: false once it had its kTriesPerBlock tries, the
+    // transfer then ended with "no response" under `caption`.
+    bool CountTry(const char* caption);
     void RequestBlock();
     void SendPutBlock();
     void StartVersionCheck();

@@ -28,12 +28,8 @@ bool ReadPortText(std::string_view text, PortName& port) {
         port = PortName{0, std::string(text)};
         return true;
     }
-    if (text.size() >= 3 && std::toupper(static_cast<unsigned char>(text[0])) == 'C' &&
-        std::toupper(static_cast<unsigned char>(text[1])) == 'O' &&
-        std::toupper(static_cast<unsigned char>(text[2])) == 'M')
-        text.remove_prefix(3);
     unsigned long number = 0;
-    if (!SmallNumber(text, number) || number < static_cast<unsigned long>(kFirstPortNumber) ||
+    if (!SmallNumber(WithoutComPrefix(text), number) || number < static_cast<unsigned long>(kFirstPortNumber) ||
         number > static_cast<unsigned long>(kLastPortNumber))
         return false;
     port = PortName{static_cast<int>(number), {}};

@@ -104,8 +104,7 @@ std::string FormatVersionLines(const std::string& versionText) {
 }
 
 void SendFrame(LinkPort& port, const Frame& frame) {
-    for (const std::uint8_t byte : frame)
-        port.SendByte(byte);
+    port.SendBytes(frame.data(), frame.size());
 }
 
 void SendReboot(LinkPort& port) {

@@ -18,6 +18,9 @@ public:
         mOpen = mPort.OpenPort(port, baud, std::move(events.bytesArrived)) == 0;
     }
     void SendByte(std::uint8_t byte) override { mPort.SendByte(byte); }
+    void SendBytes(const std::uint8_t* data, std::size_t count) override {
+        mPort.QueueBuffer(data, count);
+    }
     int ReadByte() override { return mPort.ReadByte(); }
     void ResetRing() override { mPort.ResetRing(); }
     Status CurrentStatus() const override { return mOpen ? Status::Open : Status::Failed; }

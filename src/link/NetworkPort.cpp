@@ -150,14 +150,36 @@ void NetworkPort::Wake() {
 }
 
 void NetworkPort::SendByte(std::uint8_t byte) {
+    SendBytes(&byte, 1);
+}
+
+// The bytes go out together, so that a request leaves in one segment. On an open
+// connection with nothing queued and nothing come in they are sent at once from the
+// caller's thread (the connection's thread would have to be woken first). Whatever came
+// in first (bytes, or the server's end) is left to the connection's thread, which reads
+// before it writes, so that a connection the server has closed is still told as closed;
+// so is what the socket does not take now, and any failure.
+void NetworkPort::SendBytes(const std::uint8_t* data, std::size_t count) {
     {
         std::lock_guard<std::mutex> guard(mLock);
         const Status status = mStatus.load();
         if (status == Status::Failed || status == Status::Lost)
             return;
-        mOutgoing.push_back(byte);
-        if (byte == kIac && mAddress.protocol == NetworkProtocol::Rfc2217)
-            mOutgoing.push_back(kIac);
+        const std::size_t queued = mOutgoing.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            mOutgoing.push_back(data[i]);
+            if (data[i] == kIac && mAddress.protocol == NetworkProtocol::Rfc2217)
+                mOutgoing.push_back(kIac);
+        }
+        pollfd incoming{mSocket, POLLIN | POLLRDHUP, 0};
+        if (queued == 0 && status == Status::Open && ::poll(&incoming, 1, 0) == 0) {
+            const ssize_t n = ::send(mSocket, mOutgoing.data(), mOutgoing.size(),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                mOutgoing.erase(mOutgoing.begin(), mOutgoing.begin() + n);
+            if (mOutgoing.empty())
+                return;
+        }
     }
     Wake();
 }

@@ -40,6 +40,7 @@ public:
     NetworkPort& operator=(const NetworkPort&) = delete;
 
     void SendByte(std::uint8_t byte) override;
+    void SendBytes(const std::uint8_t* data, std::size_t count) override;
     int ReadByte() override;
     void ResetRing() override;
 

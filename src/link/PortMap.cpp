@@ -179,12 +179,16 @@ PortName ParsePortArgument(std::string_view text) {
         name.path = std::string(text);
         return name;
     }
+    name.number = LeadingNumber(WithoutComPrefix(text));
+    return name;
+}
+
+std::string_view WithoutComPrefix(std::string_view text) {
     if (text.size() >= 3 && std::toupper(static_cast<unsigned char>(text[0])) == 'C' &&
         std::toupper(static_cast<unsigned char>(text[1])) == 'O' &&
         std::toupper(static_cast<unsigned char>(text[2])) == 'M')
         text.remove_prefix(3);
-    name.number = LeadingNumber(text);
-    return name;
+    return text;
 }
 
 } // namespace quentaro

@@ -76,4 +76,7 @@ struct PortName {
 // leading digits, 0 when there are none ("abc" gives port 0, which has no device).
 PortName ParsePortArgument(std::string_view text);
 
+// The text after a leading "COM" (any case); the text itself when it has none.
+std::string_view WithoutComPrefix(std::string_view text);
+
 } // namespace quentaro

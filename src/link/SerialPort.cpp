@@ -303,6 +303,10 @@ void SerialPort::SendByte(std::uint8_t byte) {
     FlushStaged();
 }
 
+void SerialPort::SendBytes(const std::uint8_t* data, std::size_t count) {
+    QueueBuffer(data, count);
+}
+
 void SerialPort::StageBytes(const std::uint8_t* data, std::size_t count) {
     if (mStagedCount + count >= kStagingSize) {
         SerialTrace(Format("Transfer count - %d, is less than Tx Buffer size - %d.",

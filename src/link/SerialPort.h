@@ -73,6 +73,8 @@ public:
 
     // StageBytes of the one byte, then FlushStaged: every byte becomes its own queue entry.
     void SendByte(std::uint8_t byte) override;
+    // The bytes as one transmit queue entry (QueueBuffer).
+    void SendBytes(const std::uint8_t* data, std::size_t count) override;
     // Appends to the staging buffer; when the staged count would reach 1024 or more,
     // nothing is staged and the trace says so.
     void StageBytes(const std::uint8_t* data, std::size_t count);

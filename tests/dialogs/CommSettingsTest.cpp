@@ -285,6 +285,16 @@ void CommSettingsTest::TypedTextIsTakenOrRefused_data() {
                                            << "" << true << 5 << 1200 << "";
     QTest::newRow("a number") << " 12 "
                               << "4800" << true << 12 << 4800 << "";
+    // Read as the command line reads --port and -c: leading zeros are allowed.
+    QTest::newRow("a number with leading zeros") << "001"
+                                                 << "" << true << 1 << 1200 << "";
+    QTest::newRow("COMn with a leading zero") << "COM07"
+                                              << "" << true << 7 << 1200 << "";
+    QTest::newRow("COM alone") << "COM"
+                               << "" << false << 3 << 1200
+                               << "COM names no serial port. Choose one from the list, or type "
+                                  "COM1 to COM31, a device path such as /dev/ttyUSB0 or a serial "
+                                  "device server's address such as tcp://192.0.2.10:4001.";
     QTest::newRow("the path of a numbered device keeps its number")
         << "DEVICE"
         << "" << true << 2 << 1200 << "";

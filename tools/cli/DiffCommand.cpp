@@ -61,12 +61,8 @@ int DiffCommand(CliContext& context) {
             return kDiffTrouble;
         // The link falls back on this generation when the unit's replies tell none.
         before.mConfigVersion = after.mConfigVersion;
-        std::uint8_t unitVersion = after.mConfigVersion;
-        if (FetchUnitSettings(context, link, before, before.CurrentImage(), unitVersion) !=
-                kExitOk ||
-            !CheckUnitImage(before.CurrentImage(), unitVersion))
+        if (!FetchUnitDocument(context, link, before))
             return kDiffTrouble;
-        before.mConfigVersion = unitVersion;
     } else if (!OpenSettingsForCli(before, files[0]) || !OpenSettingsForCli(after, files[1])) {
         return kDiffTrouble;
     }

@@ -9,6 +9,7 @@
 #include "link/StoredLinkSettings.h"
 #include "model/Text.h"
 #include "model/UserPrompt.h"
+#include "report/SettingsCompare.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -129,14 +130,20 @@ int RunTransfer(CliContext& context, const LinkSettings& settings, SettingsDocum
     return Transfer(context, settings, document, mode, path, false, {});
 }
 
-int FetchUnitSettings(CliContext& context, const LinkSettings& settings,
-                      SettingsDocument& document, SettingsImage& image,
-                      std::uint8_t& configVersion) {
-    return Transfer(context, settings, document, TransferMode::GetSettings, {}, true,
-                    [&](const DeviceLink& link) {
-                        image = link.UnitImage();
-                        configVersion = link.UnitConfigVersion();
-                    });
+bool FetchUnitDocument(CliContext& context, const LinkSettings& settings,
+                       SettingsDocument& document) {
+    SettingsImage image{};
+    std::uint8_t configVersion = document.mConfigVersion;
+    if (Transfer(context, settings, document, TransferMode::GetSettings, {}, true,
+                 [&](const DeviceLink& link) {
+                     image = link.UnitImage();
+                     configVersion = link.UnitConfigVersion();
+                 }) != kExitOk ||
+        !CheckUnitImage(image, configVersion))
+        return false;
+    document.CurrentImage() = image;
+    document.mConfigVersion = configVersion;
+    return true;
 }
 
 CliLinkHost::CliLinkHost(const LinkSettings& settings, std::FILE* out, std::FILE* err)

@@ -43,11 +43,13 @@ bool ParseLinkOptions(std::vector<std::string>& args, LinkSettings& settings, st
 int RunTransfer(CliContext& context, const LinkSettings& settings, SettingsDocument& document,
                 TransferMode mode, const std::string& path = {});
 
-// Fetches the unit's settings into memory (no file is written): kExitOk with `image` and
-// `configVersion` set (the document's version when the unit's replies tell none).
-int FetchUnitSettings(CliContext& context, const LinkSettings& settings,
-                      SettingsDocument& document, SettingsImage& image,
-                      std::uint8_t& configVersion);
+// Fetches the unit's settings into `document` (no file is written), for the commands that
+// read a unit as they read a file (lint --unit, diff --unit): its image and generation
+// become the unit's (the document's generation stays when the unit's replies tell none),
+// and the image must pass the checks of a unit's settings. False when the fetch failed or
+// the image did not pass; the reason has been told.
+bool FetchUnitDocument(CliContext& context, const LinkSettings& settings,
+                       SettingsDocument& document);
 
 // The command-line host of a transfer: messages through the prompt, the version lines to
 // the output stream. Status lines go to the error stream: on a terminal as one line that

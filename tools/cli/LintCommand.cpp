@@ -67,12 +67,8 @@ int LintCommand(CliContext& context) {
 
     SettingsDocument document;
     if (unit) {
-        std::uint8_t unitVersion = document.mConfigVersion;
-        if (FetchUnitSettings(context, link, document, document.CurrentImage(), unitVersion) !=
-                kExitOk ||
-            !CheckUnitImage(document.CurrentImage(), unitVersion))
+        if (!FetchUnitDocument(context, link, document))
             return kLintTrouble;
-        document.mConfigVersion = unitVersion;
     } else if (!OpenSettingsForCli(document, files[0])) {
         return kLintTrouble;
     }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/stat.h>
 #include <termios.h>
@@ -361,6 +362,10 @@ void Serve(Line& line, UnitEmulator& unit, const Options& options) {
         options.baud == 0 ? Clock::duration::zero()
                           : std::chrono::duration_cast<Clock::duration>(
                                 std::chrono::nanoseconds(10'000'000'000LL / options.baud));
+    // A paced line hands each byte over when it is due, not up to the kernel's default
+    // timer slack (50 us) later: that lateness would add to every request and reply.
+    if (options.baud != 0)
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::deque<Scheduled> input;
     std::deque<Scheduled> output;
     Clock::time_point inputFree{};
