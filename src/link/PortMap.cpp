@@ -29,22 +29,6 @@ std::string ConfigHome() {
 
 namespace {
 
-// An optional sign and the leading digits; 0 when there are none. Saturates instead of
-// overflowing.
-int LeadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX)
-            value = INT_MAX;
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
 // What sysfs says of a character device, when it knows it (pseudo-terminals it does not):
 // it must be a tty, and a serial-core line without a chip behind it reports type 0.
 bool SysfsSaysSerial(dev_t device) {
@@ -171,16 +155,6 @@ bool PortDeviceExists(int port) {
 
 std::string PortName::DevicePath() const {
     return path.empty() ? PortDevicePath(number) : path;
-}
-
-PortName ParsePortArgument(std::string_view text) {
-    PortName name;
-    if (text.find('/') != std::string_view::npos) {
-        name.path = std::string(text);
-        return name;
-    }
-    name.number = LeadingNumber(WithoutComPrefix(text));
-    return name;
 }
 
 std::string_view WithoutComPrefix(std::string_view text) {

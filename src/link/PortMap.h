@@ -8,7 +8,7 @@
 //   2. otherwise /dev/ttyS(n-1), so COM1 is /dev/ttyS0 as on a PC's built-in ports.
 // Any other number names no device, and opening it fails.
 //
-// Wherever a port number is taken, a device path is accepted as well (ParsePortArgument).
+// Wherever a port number is taken, a device path is accepted as well (ReadPortText).
 //
 // The device directories (/dev, /sys) are looked up under DeviceRoot(), which is "" on a
 // running system; tests point QUENTARO_DEVICE_ROOT at a tree of their own.
@@ -70,11 +70,6 @@ struct PortName {
     // The path to open: path when given, else PortDevicePath(number).
     std::string DevicePath() const;
 };
-
-// Reads "3", "COM3" (any case) or a device path (anything containing '/'). Anything else
-// is read as a number the way the command line reads numbers: an optional sign and the
-// leading digits, 0 when there are none ("abc" gives port 0, which has no device).
-PortName ParsePortArgument(std::string_view text);
 
 // The text after a leading "COM" (any case); the text itself when it has none.
 std::string_view WithoutComPrefix(std::string_view text);

@@ -62,31 +62,5 @@ TEST_F(PortMapTest, RelativeConfigHomeIsIgnored) {
     EXPECT_EQ(PortOverrideDirectory(), dir.Path().string() + "/.config/Halvex/QuentaroS/ports/");
 }
 
-TEST(ParsePortArgument, AcceptsNumbersComNamesAndPaths) {
-    const struct {
-        const char* text;
-        int number;
-        const char* path;
-    } cases[] = {
-        {"3", 3, ""},
-        {"COM3", 3, ""},
-        {"com12", 12, ""},
-        {"/dev/ttyUSB0", 0, "/dev/ttyUSB0"},
-        {"./ttyX", 0, "./ttyX"},
-        {"abc", 0, ""},
-        {"", 0, ""},
-        {"-2", -2, ""},
-        {"4x", 4, ""},
-        {"COM", 0, ""},
-        {"99999999999", 2147483647, ""},
-    };
-    for (const auto& c : cases) {
-        const PortName name = ParsePortArgument(c.text);
-        EXPECT_EQ(name.number, c.number) << c.text;
-        EXPECT_EQ(name.path, c.path) << c.text;
-    }
-    EXPECT_EQ(ParsePortArgument("/dev/ttyACM1").DevicePath(), "/dev/ttyACM1");
-}
-
 } // namespace
 } // namespace quentaro
