@@ -15,16 +15,14 @@
 using namespace quentaro;
 using namespace quentaro::test;
 
-class ListPageRefreshTest : public QObject {
+class ListPageRefreshTest : public ShippedListTabTest<CHeaderTab> {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void RenamedRecordsShowWhenThePageIsShownAgain_data();
     void RenamedRecordsShowWhenThePageIsShownAgain();
 
 private:
+    void Begin() override;
     void Start();
     QStringList Texts(int listId) const;
     // Give the first header (new event) a name of the same length that differs in one
@@ -32,37 +30,23 @@ private:
     QString RenameFirstHeader();
     QString RenameFirstNewEvent();
 
-    std::unique_ptr<QtScriptedPrompt> mPrompt;
-    SettingsDocument mDocument;
     ConfigPageMembers mConfig;
-    std::unique_ptr<LocationCatalog> mCatalog;
-    std::unique_ptr<CHeaderTab> mPage;
 };
 
-void ListPageRefreshTest::init() {
-    mPrompt = std::make_unique<QtScriptedPrompt>();
-    QCOMPARE(mDocument.LoadSettingsFile(ShippedDefaultFile()), 0);
+void ListPageRefreshTest::Begin() {
+    ShippedListTabTest::Begin();
     mConfig = {};
 }
 
-void ListPageRefreshTest::cleanup() {
-    mPage.reset();
-    mCatalog.reset();
-    mPrompt.reset();
-}
-
 void ListPageRefreshTest::Start() {
-    mCatalog = std::make_unique<LocationCatalog>(ShippedDataDirectory());
-    QVERIFY(mCatalog->LoadCatalogs(mDocument));
-    mPage =
-        std::make_unique<CHeaderTab>(&mConfig, nullptr, &mDocument.CurrentImage(), mCatalog.get());
-    mPage->resize(900, 600);
-    mPage->show();
-    mPage->OnSetActive();
+    Show([this] {
+        return std::make_unique<CHeaderTab>(&mConfig, nullptr, &mDocument.CurrentImage(),
+                                            mCatalog.get());
+    });
 }
 
 QStringList ListPageRefreshTest::Texts(int listId) const {
-    auto* list = qobject_cast<QComboBox*>(FindControl(mPage.get(), listId));
+    auto* list = Control<QComboBox>(listId);
     QStringList texts;
     for (int i = 0; list != nullptr && i < list->count(); ++i)
         texts << list->itemText(i);
