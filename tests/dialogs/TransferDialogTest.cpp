@@ -22,6 +22,7 @@
 #include <functional>
 #include <thread>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -451,10 +452,19 @@ void TransferDialogTest::ConnectionClosedByTheServerEndsTheTransfer() {
     socklen_t length = sizeof address;
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     const int port = ntohs(address.sin_port);
+    // The server ends its side at once but reads what still comes until the editor lets go:
+    // a request that reached a socket already closed would make the server's system answer
+    // with a reset, which could overtake the end of the stream and tell another reason.
     std::thread server([listener] {
         const int fd = ::accept(listener, nullptr, nullptr);
-        if (fd >= 0)
-            ::close(fd);
+        if (fd < 0)
+            return;
+        ::shutdown(fd, SHUT_WR);
+        char buffer[256];
+        pollfd waiting{fd, POLLIN, 0};
+        while (::poll(&waiting, 1, 5000) > 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+        }
+        ::close(fd);
     });
     const QString target = mEnv->Path("keep.qsf");
     QVERIFY(WriteSettings(target.toStdString(), Patterned(0x0321, 5)));
@@ -466,8 +476,9 @@ void TransferDialogTest::ConnectionClosedByTheServerEndsTheTransfer() {
     server.join();
     ::close(listener);
     QCOMPARE(mPrompt->Texts(), QStringList{link_text::kConnectionLost});
-    QCOMPARE(mPrompt->messages[0].detail, "Port: " + url + "\nReason: Connection to 127.0.0.1 port " +
-                                              std::to_string(port) + " lost: closed by the server");
+    QCOMPARE(QString::fromStdString(mPrompt->messages[0].detail),
+             QString::fromStdString("Port: " + url + "\nReason: Connection to 127.0.0.1 port " +
+                                    std::to_string(port) + " lost: closed by the server"));
     QCOMPARE(ReadBytes(target.toStdString()), before);
 }
 
