@@ -44,13 +44,20 @@ private:
     std::string mPath;
 };
 
-TEST(PortsCommand, ListsNumbersDevicesAndAdaptersWithoutANumber) {
+// A device tree of the test's own under a temporary folder, and a settings folder beside it:
+// the tool lists what the test links into root.
+class PortsCommand : public ::testing::Test {
+protected:
+    PortsCommand() { fs::create_directories(root + "/dev/serial/by-id"); }
+
     TempDir dir;
     const std::string root = dir.File("root");
-    ScopedEnv deviceRoot("QUENTARO_DEVICE_ROOT", root.c_str());
     const std::string configHome = dir.File("config");
-    ScopedEnv config("XDG_CONFIG_HOME", configHome.c_str());
-    fs::create_directories(root + "/dev/serial/by-id");
+    ScopedEnv deviceRoot{"QUENTARO_DEVICE_ROOT", root.c_str()};
+    ScopedEnv config{"XDG_CONFIG_HOME", configHome.c_str()};
+};
+
+TEST_F(PortsCommand, ListsNumbersDevicesAndAdaptersWithoutANumber) {
     fs::create_directories(root + "/sys/class/tty/ttyS0");
     fs::create_directories(dir.File("config/Halvex/QuentaroS/ports"));
     PseudoTerminal builtIn, ftdi, bare;
@@ -79,13 +86,7 @@ TEST(PortsCommand, ListsNumbersDevicesAndAdaptersWithoutANumber) {
 
 // Odd names in the device tree: a ttyS number no int holds, a by-id name with a line break
 // and a tab in it, and a second by-id name for an adapter that is listed already.
-TEST(PortsCommand, OddDeviceNamesKeepOneLinePerDevice) {
-    TempDir dir;
-    const std::string root = dir.File("root");
-    ScopedEnv deviceRoot("QUENTARO_DEVICE_ROOT", root.c_str());
-    const std::string configHome = dir.File("config");
-    ScopedEnv config("XDG_CONFIG_HOME", configHome.c_str());
-    fs::create_directories(root + "/dev/serial/by-id");
+TEST_F(PortsCommand, OddDeviceNamesKeepOneLinePerDevice) {
     fs::create_directories(root + "/sys/class/tty/ttyS99999999999");
     PseudoTerminal huge, odd, twice;
     ASSERT_TRUE(huge.Ok() && odd.Ok() && twice.Ok());
@@ -105,7 +106,7 @@ TEST(PortsCommand, OddDeviceNamesKeepOneLinePerDevice) {
                            "(/dev/ttyUSB1)\n");
 }
 
-TEST(PortsCommand, UserOutsideTheDeviceGroupIsToldHowToJoinIt) {
+TEST(PortAccess, UserOutsideTheDeviceGroupIsToldHowToJoinIt) {
     const group* dialout = ::getgrnam("dialout");
     const passwd* nobody = ::getpwnam("nobody");
     if (::geteuid() != 0 || dialout == nullptr || nobody == nullptr)
