@@ -278,15 +278,14 @@ bool CCommSettings::ReadPort() {
             return ReadNetworkPort(typed);
         // Read as the command line reads a port (-c, --port).
         PortName name;
-        const bool read = ReadPortText(typed, name);
+        if (!ReadPortText(typed, name)) {
+            Refuse(mPortList, typed + " names no serial port. Choose one from the list, or "
+                                      "type COM1 to COM31, a device path such as "
+                                      "/dev/ttyUSB0 or a serial device server's "
+                                      "address such as tcp://192.0.2.10:4001.");
+            return false;
+        }
         if (name.path.empty()) {
-            if (!read) {
-                Refuse(mPortList, typed + " names no serial port. Choose one from the list, or "
-                                          "type COM1 to COM31, a device path such as "
-                                          "/dev/ttyUSB0 or a serial device server's "
-                                          "address such as tcp://192.0.2.10:4001.");
-                return false;
-            }
             mPort = name.number;
             return true;
         }
