@@ -2,7 +2,9 @@
 // QMainWindow with the same menus, toolbar and status bar and a QTabWidget of fifteen tabs
 // holding a label each. It marks "shown" once its first window is painted, then closes
 // ("exit-start") and ends. With --size WIDTHxHEIGHT the window opens at that size instead of
-// its own (the driver passes the editor's, to tell the cost of a larger window apart).
+// its own (the driver passes the editor's, to tell the cost of a larger window apart). Its
+// moments before "shown" are the editor's where it has them: "main", "app-made",
+// "window-built" and "started" (shown, before the first paint).
 #include "BenchClock.h"
 
 #include <QApplication>
@@ -52,7 +54,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    quentaro::bench::Mark("main");
     QApplication app(argc, argv);
+    quentaro::bench::Mark("app-made");
     QMainWindow window;
     const QStyle* look = window.style();
     const auto icon = [look](const char* themeName, QStyle::StandardPixmap fallback) {
@@ -99,8 +103,10 @@ int main(int argc, char** argv) {
             window.resize(width, height);
     }
 
+    quentaro::bench::Mark("window-built");
     FirstPaint probe(&window);
     app.installEventFilter(&probe);
     window.show();
+    quentaro::bench::Mark("started");
     return QApplication::exec();
 }

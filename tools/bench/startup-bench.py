@@ -7,7 +7,7 @@ Starts its own Xvfb (and openbox when it is installed), then runs the bare windo
 (quentaro-bare-window) and the editor (quentaro-startbench --first-window) in turn, ABAB,
 and prints the medians of the time to the first painted window and of the peak memory
 (maximum resident set) with their ratios, and where the editor's time goes before its
-first paint. Then it runs the editor's full round
+first paint, beside the bare window's. Then it runs the editor's full round
 (quentaro-startbench --full) a few times and prints the medians of each page's first and
 later visit, of the first Show/Print, of opening the help window and building its search
 index, and of the exit after the last question (from answering No until the process has
@@ -100,17 +100,20 @@ def main():
 
         shown = {"bare": [], "editor": [], "sized": []}
         peak = {"bare": [], "editor": [], "sized": []}
-        phases = {}
+        phases = {"bare": {}, "editor": {}, "sized": {}}
         for _ in range(args.pairs):
             for name, command in (("bare", [bare]), ("editor", [editor, "--first-window"]),
                                   ("sized", [bare, "--size", size])):
                 result = run(command, env)
                 shown[name].append(ms(result["marks"]["shown"] - result["launched"]))
                 peak[name].append(result["peak_mb"])
-                if name == "editor":
+                if name in phases:
                     before = result["launched"]
                     for label, mark in PHASES:
-                        phases.setdefault(label, []).append(ms(result["marks"][mark] - before))
+                        if mark not in result["marks"]:
+                            continue
+                        phases[name].setdefault(label, []).append(
+                            ms(result["marks"][mark] - before))
                         before = result["marks"][mark]
 
         print(f"First window, medians of {args.pairs} rounds under Xvfb (bare, editor, bare at "
@@ -124,10 +127,15 @@ def main():
             ratios = sorted(e / b for b, e in zip(shown[other], shown["editor"]))
             print(f"shown, ratio to {title} in each round: "
                   f"{' '.join(f'{r:.2f}' for r in ratios)}")
-        print("editor's start-up, medians (ms):")
+        print(f"start-up phases, medians (ms):{'bare':>20}{'editor':>10}{'bare ' + size:>18}")
         for label, _ in PHASES:
-            print(f"  {label:40}{statistics.median(phases[label]):8.1f}")
+            row = [phases[name].get(label) for name in ("bare", "editor", "sized")]
+            cells = "".join(f"{statistics.median(v):{w}.1f}" if v else f"{'-':>{w}}"
+                            for v, w in zip(row, (10, 10, 18)))
+            print(f"  {label:40}{cells}")
 
+        if args.full_runs < 1:
+            return
         visits, showprint, indexed, exits = {}, [], [], []
         for _ in range(args.full_runs):
             result = run([editor, "--full"], env)
