@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,6 +74,31 @@ QString CommandHint(int commandId) {
     }
 }
 
+QIcon ToolbarIcon(const QStyle& style, const char* themeName, QStyle::StandardPixmap fallback,
+                  const char* styleFile) {
+    // Without a desktop's icon theme, Qt's theme is the freedesktop fallback, "hicolor",
+    // which holds programs' icons and no document icons: searching it finds nothing, and
+    // reading its index costs the start about 10 ms (the style's own pictures search it
+    // too). The Fusion style's pictures are then read from its files directly, at the
+    // sizes a 16-pixel toolbar draws (16, and 32 on a doubled screen).
+    const QString theme = QIcon::themeName();
+    if ((theme.isEmpty() || theme == QLatin1String("hicolor")) &&
+        style.name() == QLatin1String("fusion")) {
+        QIcon icon;
+        for (const int size : {16, 32}) {
+            const QString file = QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                                     .arg(QLatin1String(styleFile))
+                                     .arg(size);
+            if (QFile::exists(file))
+                icon.addFile(file, QSize(size, size));
+        }
+        // A Qt whose style keeps its pictures elsewhere is asked as usual.
+        if (icon.availableSizes().size() == 2)
+            return icon;
+    }
+    return QIcon::fromTheme(QString::fromLatin1(themeName), style.standardIcon(fallback));
+}
+
 void CMainSheet::BuildActions() {
     // Keys are given as key sequences, not as the desktop's standard keys: those are empty
     // on some desktops (Save As outside GNOME and KDE).
@@ -86,8 +112,9 @@ void CMainSheet::BuildActions() {
         return action;
     };
     const QStyle* look = style();
-    const auto icon = [look](const char* themeName, QStyle::StandardPixmap fallback) {
-        return QIcon::fromTheme(QString::fromLatin1(themeName), look->standardIcon(fallback));
+    const auto icon = [look](const char* themeName, QStyle::StandardPixmap fallback,
+                             const char* styleFile) {
+        return ToolbarIcon(*look, themeName, fallback, styleFile);
     };
 
     connect(make(command::kFileNew, QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N)),
@@ -144,16 +171,16 @@ void CMainSheet::BuildActions() {
             &CMainSheet::OnHelpSearch);
 
     auto* toolNew = make(command::kToolNew, QStringLiteral("New"));
-    toolNew->setIcon(icon("document-new", QStyle::SP_FileIcon));
+    toolNew->setIcon(icon("document-new", QStyle::SP_FileIcon, "file"));
     connect(toolNew, &QAction::triggered, this, &CMainSheet::OnFileNew);
     auto* toolOpen = make(command::kToolOpen, QStringLiteral("Open"));
-    toolOpen->setIcon(icon("document-open", QStyle::SP_DialogOpenButton));
+    toolOpen->setIcon(icon("document-open", QStyle::SP_DialogOpenButton, "standardbutton-open"));
     connect(toolOpen, &QAction::triggered, this, &CMainSheet::OnFileOpen);
     auto* toolSave = make(command::kToolSave, QStringLiteral("Save"));
-    toolSave->setIcon(icon("document-save", QStyle::SP_DialogSaveButton));
+    toolSave->setIcon(icon("document-save", QStyle::SP_DialogSaveButton, "standardbutton-save"));
     connect(toolSave, &QAction::triggered, this, &CMainSheet::OnFileSave);
     auto* toolShow = make(command::kToolShowPrint, QStringLiteral("Show/Print"));
-    toolShow->setIcon(icon("document-print", QStyle::SP_FileDialogDetailedView));
+    toolShow->setIcon(icon("document-print", QStyle::SP_FileDialogDetailedView, "viewdetailed"));
     connect(toolShow, &QAction::triggered, this, &CMainSheet::OnShowPrint);
 
     QAction* whatsThis = QWhatsThis::createAction(this);

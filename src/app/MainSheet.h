@@ -15,7 +15,9 @@
 #include "ui/ContextHelp.h"
 #include "ui/HelpIdMap.h"
 
+#include <QIcon>
 #include <QMainWindow>
+#include <QStyle>
 #include <QSize>
 #include <array>
 #include <cstdint>
@@ -73,6 +75,11 @@ inline constexpr int kImportText = 32801;
 
 // The hint text of a command (status bar and toolbar tooltip); empty for none.
 QString CommandHint(int commandId);
+
+// A toolbar picture: the desktop theme's `themeName`, else the style's `fallback`, which is
+// the Fusion style's image file `styleFile` (without its "-16.png").
+QIcon ToolbarIcon(const QStyle& style, const char* themeName, QStyle::StandardPixmap fallback,
+                  const char* styleFile);
 
 inline constexpr const char* kReadyText = kReadyStatusText;
 inline constexpr const char* kNewFileName = "New File";

@@ -6,6 +6,7 @@
 // The pictures are built into the library; a static library needs its resources named.
 static void InitResources() {
     Q_INIT_RESOURCE(quentaro);
+    Q_INIT_RESOURCE(appicon);
 }
 
 namespace quentaro {
@@ -25,22 +26,14 @@ QPixmap Render(const QString& resource, QSize size) {
 } // namespace
 
 QIcon AppIcon() {
-    // The picture is read once and drawn at the sizes a desktop asks a window for (the
-    // launcher and menus take the installed scalable icon); each size is kept in memory,
-    // and the window system gets a copy of each.
+    // The sizes a desktop asks a window for, drawn from the SVG when the program was built
+    // (the launcher and menus take the installed icons); each size is kept in memory, and
+    // the window system gets a copy of each.
     static const QIcon icon = [] {
         InitResources();
-        QSvgRenderer renderer(QStringLiteral(":/quentaro/quentaro.svg"));
         QIcon made;
-        for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
-            QPixmap pixmap(size, size);
-            pixmap.fill(Qt::transparent);
-            if (renderer.isValid()) {
-                QPainter painter(&pixmap);
-                renderer.render(&painter);
-            }
-            made.addPixmap(pixmap);
-        }
+        for (const int size : {16, 22, 24, 32, 48, 64, 128})
+            made.addFile(QStringLiteral(":/quentaro/icon/%1.png").arg(size), QSize(size, size));
         return made;
     }();
     return icon;

@@ -526,6 +526,25 @@ void MainSheetTest::MenusCarryTextsHintsAndStates() {
                           "Save File", "-", "Show/Print Settings", "-",
                           "Click this button, then click any control to get help for "
                           "that control"}));
+
+    // Without a desktop icon theme the buttons show the style's own pictures, pixel for
+    // pixel, at the toolbar's size and on a doubled screen, read from the style's files
+    // (two sizes) rather than searched for in the theme.
+    QVERIFY(QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"));
+    const std::pair<int, QStyle::StandardPixmap> pictures[] = {
+        {command::kToolNew, QStyle::SP_FileIcon},
+        {command::kToolOpen, QStyle::SP_DialogOpenButton},
+        {command::kToolSave, QStyle::SP_DialogSaveButton},
+        {command::kToolShowPrint, QStyle::SP_FileDialogDetailedView}};
+    for (const auto& [id, standard] : pictures) {
+        const QIcon shown = mSheet->Action(id)->icon();
+        const QIcon expected = mSheet->style()->standardIcon(standard);
+        QCOMPARE(shown.availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
+        for (const int side : {16, 32}) {
+            QVERIFY2(!shown.pixmap(side, side).isNull(), qPrintable(CommandHint(id)));
+            QCOMPARE(shown.pixmap(side, side).toImage(), expected.pixmap(side, side).toImage());
+        }
+    }
 }
 
 void MainSheetTest::HintTextsInStatusBar() {

@@ -24,6 +24,10 @@ void AboutDialogTest::ShowsVersionPictureAndIcon() {
     // Drawn, not blank: the corners differ from the middle of the sky.
     QVERIFY(picture.pixel(5, 5) != picture.pixel(picture.width() / 2, picture.height() - 3));
     QVERIFY(!AppIcon().isNull());
+    // Every size a desktop asks a window for is built in.
+    const QList<QSize> sizes = AppIcon().availableSizes();
+    for (const int side : {16, 22, 24, 32, 48, 64, 128})
+        QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
     const QImage icon = AppIcon().pixmap(64, 64).toImage();
     QVERIFY(qAlpha(icon.pixel(32, 32)) > 0);
     QCOMPARE(about.palette().color(QPalette::Window), QColor(Qt::white));
