@@ -32,6 +32,19 @@ QString NameOf(const char* label) {
     return QString::fromStdString(AccessibleNameOf(label != nullptr ? label : ""));
 }
 
+// A list whose entries are set once. Qt measures every entry for its size hints: once for
+// the hint, again for the smallest size, and again after the first show; Default Duration
+// holds 200 entries, and measuring them was a tenth of building the first page. For a list
+// that adjusts to its entries both hints are the same measure (Qt drops it when the font,
+// the style or the entries change), so it is taken once.
+class CFixedList : public QComboBox {
+public:
+    explicit CFixedList(QWidget* parent) : QComboBox(parent) {
+        setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 } // namespace
 
 CFieldPage::CFieldPage(const QString& caption, int helpContext, std::vector<BoundField> fields,
@@ -201,7 +214,7 @@ QWidget* CFieldPage::BuildControl(Slot& slot, QWidget* parent) {
     }
     case ControlKind::List:
     case ControlKind::ListNumber: {
-        auto* list = new QComboBox(parent);
+        auto* list = new CFixedList(parent);
         list->setEditable(spec.Has(kFieldEditable));
         list->setInsertPolicy(QComboBox::NoInsert);
         for (const ListEntry& entry : DisplayEntries(spec))

@@ -38,6 +38,7 @@ private slots:
     void PasswordsShowDotsAndCanBeRevealed();
     void AccessibleNamesAreTheLabels();
     void EveryControlHasItsPopupText();
+    void ListsTakeQtsOwnSizes();
 
 private:
     void Type(int id, const QString& text);
@@ -294,6 +295,37 @@ void ConfigTabTest::EveryControlHasItsPopupText() {
         QVERIFY2(!QString::fromStdString(text->second).contains("not built yet"),
                  qPrintable(QString::number(id)));
     }
+}
+
+void ConfigTabTest::ListsTakeQtsOwnSizes() {
+    // Each list measures its entries once; once shown, its sizes must be those Qt gives a
+    // plain list with the same entries, also after a change of font.
+    CConfigTab page(mMembers.mConfig);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const auto compare = [&page](const char* when) {
+        for (QComboBox* list : page.findChildren<QComboBox*>()) {
+            if (list->objectName() == QLatin1String("plain"))
+                continue;
+            auto* plain = new QComboBox(list->parentWidget());
+            plain->setObjectName(QStringLiteral("plain"));
+            plain->setEditable(list->isEditable());
+            for (int i = 0; i < list->count(); ++i)
+                plain->addItem(list->itemText(i));
+            plain->show();
+            const QString where =
+                QStringLiteral("%1, %2").arg(QLatin1String(when), list->accessibleName());
+            QVERIFY2(list->count() > 0, qPrintable(where));
+            QVERIFY2(list->sizeHint() == plain->sizeHint(), qPrintable(where));
+            QVERIFY2(list->minimumSizeHint() == plain->minimumSizeHint(), qPrintable(where));
+            delete plain;
+        }
+    };
+    compare("shown");
+    QFont larger = page.font();
+    larger.setPointSize(larger.pointSize() + 6);
+    page.setFont(larger);
+    compare("larger font");
 }
 
 QTEST_MAIN(ConfigTabTest)
