@@ -4,7 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -84,13 +84,18 @@ QIcon ToolbarIcon(const QStyle& style, const char* themeName, QStyle::StandardPi
     const QString theme = QIcon::themeName();
     if ((theme.isEmpty() || theme == QLatin1String("hicolor")) &&
         style.name() == QLatin1String("fusion")) {
+        // Read as PNG, without asking every image plugin first what the file is.
         QIcon icon;
         for (const int size : {16, 32}) {
-            const QString file = QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
-                                     .arg(QLatin1String(styleFile))
-                                     .arg(size);
-            if (QFile::exists(file))
-                icon.addFile(file, QSize(size, size));
+            QImageReader reader(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                    .arg(QLatin1String(styleFile))
+                    .arg(size),
+                "png");
+            reader.setAutoDetectImageFormat(false);
+            const QImage image = reader.read();
+            if (image.size() == QSize(size, size))
+                icon.addPixmap(QPixmap::fromImage(image));
         }
         // A Qt whose style keeps its pictures elsewhere is asked as usual.
         if (icon.availableSizes().size() == 2)

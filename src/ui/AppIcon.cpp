@@ -1,6 +1,7 @@
 #include "ui/AppIcon.h"
 
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
 
 // The pictures are built into the library; a static library needs its resources named.
@@ -27,13 +28,26 @@ QPixmap Render(const QString& resource, QSize size) {
 
 QIcon AppIcon() {
     // The sizes a desktop asks a window for, drawn from the SVG when the program was built
-    // (the launcher and menus take the installed icons); each size is kept in memory, and
-    // the window system gets a copy of each.
+    // and kept as raw pixels (the launcher and menus take the installed icons); each size is
+    // kept in memory, and the window system gets a copy of each.
     static const QIcon icon = [] {
         InitResources();
         QIcon made;
-        for (const int size : {16, 22, 24, 32, 48, 64, 128})
-            made.addFile(QStringLiteral(":/quentaro/icon/%1.png").arg(size), QSize(size, size));
+        const QResource raw(QStringLiteral(":/quentaro/icon/window.argb"));
+        const QByteArray pixels = raw.compressionAlgorithm() == QResource::NoCompression
+                                      ? QByteArray::fromRawData(
+                                            reinterpret_cast<const char*>(raw.data()), raw.size())
+                                      : raw.uncompressedData();
+        qsizetype offset = 0;
+        for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
+            const qsizetype bytes = qsizetype{size} * size * 4;
+            if (offset + bytes > pixels.size())
+                break;
+            const QImage image(reinterpret_cast<const uchar*>(pixels.constData() + offset), size,
+                               size, size * 4, QImage::Format_ARGB32_Premultiplied);
+            made.addPixmap(QPixmap::fromImage(image));
+            offset += bytes;
+        }
         return made;
     }();
     return icon;

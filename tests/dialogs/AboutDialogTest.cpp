@@ -4,6 +4,8 @@
 #include "ui/AppIcon.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QtTest>
 
 using namespace quentaro;
@@ -28,6 +30,19 @@ void AboutDialogTest::ShowsVersionPictureAndIcon() {
     const QList<QSize> sizes = AppIcon().availableSizes();
     for (const int side : {16, 22, 24, 32, 48, 64, 128})
         QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+    // Each size is the picture drawn from the icon's SVG, pixel for pixel.
+    QSvgRenderer drawing(QStringLiteral(QUENTARO_SOURCE_DIR "/desktop/quentaro.svg"));
+    QVERIFY(drawing.isValid());
+    for (const int side : {16, 48, 128}) {
+        QImage expected(side, side, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter painter(&expected);
+        drawing.render(&painter);
+        painter.end();
+        QCOMPARE(AppIcon().pixmap(side, side).toImage().convertToFormat(
+                     QImage::Format_ARGB32_Premultiplied),
+                 expected);
+    }
     const QImage icon = AppIcon().pixmap(64, 64).toImage();
     QVERIFY(qAlpha(icon.pixel(32, 32)) > 0);
     QCOMPARE(about.palette().color(QPalette::Window), QColor(Qt::white));

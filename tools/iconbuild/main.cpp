@@ -1,6 +1,10 @@
 // Renders the program's icon from its SVG into the PNG sizes a desktop's icon theme looks
-// for: quentaro-iconbuild SVG OUTDIR writes OUTDIR/NxN/apps/quentaro.png for each size.
+// for: quentaro-iconbuild SVG OUTDIR writes OUTDIR/NxN/apps/quentaro.png for each size, and
+// OUTDIR/quentaro-window-icon.argb, the sizes a window icon offers (16 to 128) as raw
+// premultiplied 32-bit pixels in this machine's byte order, one after the other, for the
+// editor to take without decoding.
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -22,6 +26,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString out = QString::fromLocal8Bit(argv[2]);
+    QByteArray windowIcon;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -34,6 +39,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quentaro-iconbuild: can't write %s\n", qPrintable(file));
             return 1;
         }
+        if (size <= 128)
+            windowIcon.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    }
+    QFile raw(out + QStringLiteral("/quentaro-window-icon.argb"));
+    if (!raw.open(QIODevice::WriteOnly) || raw.write(windowIcon) != windowIcon.size() ||
+        !raw.flush()) {
+        std::fprintf(stderr, "quentaro-iconbuild: can't write %s\n", qPrintable(raw.fileName()));
+        return 1;
     }
     return 0;
 }
