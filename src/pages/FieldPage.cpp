@@ -32,16 +32,13 @@ QString NameOf(const char* label) {
     return QString::fromStdString(AccessibleNameOf(label != nullptr ? label : ""));
 }
 
-// A list whose entries are set once. Qt measures every entry for its size hints: once for
-// the hint, again for the smallest size, and again after the first show; Default Duration
-// holds 200 entries, and measuring them was a tenth of building the first page. For a list
-// that adjusts to its entries both hints are the same measure (Qt drops it when the font,
-// the style or the entries change), so it is taken once.
+// A list whose entries are set once. Qt measures every entry for each of its size hints;
+// Default Duration holds 200 entries, and measuring them was a tenth of building the first
+// page. Both hints of a list that fits its entries are the same measure, so the smallest
+// size is the size hint, measured once.
 class CFixedList : public QComboBox {
 public:
-    explicit CFixedList(QWidget* parent) : QComboBox(parent) {
-        setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    }
+    using QComboBox::QComboBox;
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
 

@@ -298,8 +298,9 @@ void ConfigTabTest::EveryControlHasItsPopupText() {
 }
 
 void ConfigTabTest::ListsTakeQtsOwnSizes() {
-    // Each list measures its entries once; once shown, its sizes must be those Qt gives a
-    // plain list with the same entries, also after a change of font.
+    // The lists take their smallest size from their size hint instead of measuring their
+    // entries again; once shown, both must be what Qt gives a plain list with the same
+    // entries, also after a change of font.
     CConfigTab page(mMembers.mConfig);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
