@@ -2,7 +2,7 @@
 
 #include "ui/ControlIds.h"
 
-#include <sstream>
+#include <string_view>
 
 namespace quentaro {
 
@@ -65,7 +65,9 @@ ContextHelpAnswer ResolveContextHelp(HelpIdMap& map, int controlId, int tabIndex
 
 std::map<int, std::string> ParsePopupTexts(const std::string& fileContent) {
     std::map<int, std::string> texts;
-    std::istringstream in(fileContent);
+    // Split by hand: a string stream would set up the C++ locale machinery at start-up for
+    // this one file.
+    std::string_view rest(fileContent);
     std::string line;
     int current = -1;
     std::string body;
@@ -79,7 +81,10 @@ std::map<int, std::string> ParsePopupTexts(const std::string& fileContent) {
             ++start;
         texts[current] = body.substr(start);
     };
-    while (std::getline(in, line)) {
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        line.assign(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.rfind(".topic", 0) == 0) {

@@ -69,6 +69,9 @@ void HelpIdMapTest::PopupTextsParse() {
     QCOMPARE(texts.size(), std::size_t{2});
     QCOMPARE(texts.at(1019), std::string("First line\nsecond line"));
     QCOMPARE(texts.at(5003), std::string("Levels page."));
+    // The last text keeps its last line when the file does not end with a line end.
+    QCOMPARE(ParsePopupTexts(".topic 7\nfirst\nlast").at(7), std::string("first\nlast"));
+    QVERIFY(ParsePopupTexts("").empty());
 }
 
 void HelpIdMapTest::ShippedPopupsCoverBuiltControls() {
