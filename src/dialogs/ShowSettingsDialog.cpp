@@ -151,15 +151,15 @@ void CShowSettingsDialog::OnPrint() {
     QString reason;
     const auto print =
         ModuleFunction<PrintReportFunction>(kPrintModuleFile, kPrintReportFunction, reason);
-    if (print == nullptr) {
-        ReportModuleFailure(QStringLiteral("cannot print"), reason);
-        ShowResult(QString::fromLatin1(kCantPrintText));
-        ShowMessage(kAppName, kCantPrintText, MsgIcon::None, MsgButtons::Ok);
-        return;
-    }
     PrintOutcome outcome;
-    print(*mReport->document(), QString::fromStdString(mDocumentName), &FormatReportDocument,
-          outcome);
+    if (print != nullptr) {
+        print(*mReport->document(), QString::fromStdString(mDocumentName),
+              &FormatReportDocument, outcome);
+    } else {
+        // Told as a print job that could not be started; standard error says why.
+        ReportModuleFailure(QStringLiteral("cannot print"), reason);
+        outcome.kind = PrintOutcome::Kind::CouldNotStart;
+    }
     switch (outcome.kind) {
     case PrintOutcome::Kind::NoPrinter:
         ShowResult(QString::fromLatin1(kNoPrinterStatus));
