@@ -1,20 +1,18 @@
 #include "dialogs/ShowSettingsDialog.h"
 
 #include "dialogs/DialogLook.h"
+#include "dialogs/ReportPrinting.h"
 #include "model/UserPrompt.h"
 #include "ui/ControlIds.h"
+#include "ui/Modules.h"
 #include "report/SettingsReport.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -25,7 +23,6 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
 namespace quentaro {
 
@@ -151,65 +148,41 @@ QString CShowSettingsDialog::ResultText() const {
 }
 
 void CShowSettingsDialog::OnPrint() {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
+    QString reason;
+    const auto print =
+        ModuleFunction<PrintReportFunction>(kPrintModuleFile, kPrintReportFunction, reason);
+    PrintOutcome outcome;
+    if (print != nullptr) {
+        print(*mReport->document(), QString::fromStdString(mDocumentName),
+              &FormatReportDocument, outcome);
+    } else {
+        // Told as a print job that could not be started; standard error says why.
+        ReportModuleFailure(QStringLiteral("cannot print"), reason);
+        outcome.kind = PrintOutcome::Kind::CouldNotStart;
+    }
+    switch (outcome.kind) {
+    case PrintOutcome::Kind::NoPrinter:
         ShowResult(QString::fromLatin1(kNoPrinterStatus));
         ShowMessage(kAppName, kNoPrinterText, MsgIcon::None, MsgButtons::Ok);
         return;
-    }
-    const QString printerName = info.printerName();
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(QString::fromStdString(mDocumentName));
-    printer.setFullPage(false);
-
-    // The text laid out again for the printer: same size and tab stops, pages filled to the
-    // printable area, no header or footer.
-    std::unique_ptr<QTextDocument> document(mReport->document()->clone());
-    document->documentLayout()->setPaintDevice(&printer);
-    document->setDocumentMargin(0);
-    FormatReportDocument(*document);
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    document->setPageSize(page.size());
-
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    case PrintOutcome::Kind::CouldNotStart:
         ShowResult(QString::fromLatin1(kCantPrintText));
         ShowMessage(kAppName, kCantPrintText, MsgIcon::None, MsgButtons::Ok);
         return;
-    }
-    bool error = false;
-    bool pageError = false;
-    const int pages = document->pageCount();
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0 && !printer.newPage()) {
-            ShowMessage(kAppName, kNewPageErrorText, MsgIcon::None, MsgButtons::Ok);
-            pageError = true;
-            break;
-        }
-        painter.save();
-        const QRectF band(0, i * page.height(), page.width(), page.height());
-        painter.translate(0, -band.top());
-        painter.setClipRect(band);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = band;
-        document->documentLayout()->draw(&painter, context);
-        painter.restore();
-    }
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
-        error = true;
-
-    if (pageError) {
+    case PrintOutcome::Kind::NewPageFailed:
+        ShowMessage(kAppName, kNewPageErrorText, MsgIcon::None, MsgButtons::Ok);
         // The user has just been told; the status bar keeps the failure in view.
-        ShowResult(QString::fromLatin1(kPrintErrorStatus).arg(printerName));
+        ShowResult(QString::fromLatin1(kPrintErrorStatus).arg(outcome.printerName));
         return;
-    }
-    if (error) {
-        ShowResult(QString::fromLatin1(kPrintErrorStatus).arg(printerName));
+    case PrintOutcome::Kind::Failed:
+        ShowResult(QString::fromLatin1(kPrintErrorStatus).arg(outcome.printerName));
         ShowMessage(kAppName, QString::fromLatin1(kPrintGeneralErrorText).arg(-1).toStdString(),
                     MsgIcon::Warning, MsgButtons::Ok);
         return;
+    case PrintOutcome::Kind::Printed:
+        break;
     }
-    ShowResult(QString::fromLatin1(kPrintedStatus).arg(printerName));
+    ShowResult(QString::fromLatin1(kPrintedStatus).arg(outcome.printerName));
 }
 
 } // namespace quentaro

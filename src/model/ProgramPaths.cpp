@@ -46,4 +46,13 @@ std::string DataDirectory() { return FindBeside("QUENTARO_DATA_DIR", "data"); }
 
 std::string HelpDirectory() { return FindBeside("QUENTARO_HELP_DIR", "help"); }
 
+std::string ModulePath(const std::string& fileName) {
+    if (const char* overridden = std::getenv("QUENTARO_MODULE_DIR"); overridden && *overridden)
+        return WithSlash(overridden) + fileName;
+    const std::string here = ProgramDirectory();
+    if (::access((here + fileName).c_str(), F_OK) == 0)
+        return here + fileName;
+    return here + "../lib/quentaro/" + fileName;
+}
+
 } // namespace quentaro

@@ -1,6 +1,6 @@
-// Where the program's own files live: the data and help directories are found relative
-// to the running program, beside it in the build tree (bin/data) or under
-// ../share/quentaro when installed.
+// Where the program's own files live: the data and help directories and the modules are
+// found relative to the running program, beside it in the build tree (bin/data, bin/*.so)
+// or under ../share/quentaro and ../lib/quentaro when installed.
 #pragma once
 
 #include <string>
@@ -14,5 +14,9 @@ std::string ProgramDirectory();
 std::string DataDirectory();
 // The same rule for the compiled help (help/ beside the program, or share/quentaro/help).
 std::string HelpDirectory();
+// The path of a module the editor loads on first use (help window, printing): `fileName`
+// beside the program when it is there, else in <program dir>/../lib/quentaro/.
+// QUENTARO_MODULE_DIR in the environment names the folder instead.
+std::string ModulePath(const std::string& fileName);
 
 } // namespace quentaro

@@ -1,6 +1,8 @@
 #include "ui/ContextHelp.h"
 
+#include "ui/AppIcon.h"
 #include "ui/ControlIds.h"
+#include "ui/Modules.h"
 
 #include <QFile>
 #include <QTabBar>
@@ -55,8 +57,7 @@ bool CContextHelp::ShowContextHelp(QWidget* control, const QPoint& globalPos) {
     mLastAnswer = ResolveContextHelp(mHelpIdMap, id, tabIndex);
     switch (mLastAnswer.kind) {
     case ContextHelpAnswer::Kind::Topic:
-        ShowTopic(QString::fromStdString(mLastAnswer.topic));
-        return true;
+        return ShowTopic(QString::fromStdString(mLastAnswer.topic));
     case ContextHelpAnswer::Kind::Popup:
         QWhatsThis::showText(globalPos, PopupText(mLastAnswer.context), owner);
         return true;
@@ -67,22 +68,40 @@ bool CContextHelp::ShowContextHelp(QWidget* control, const QPoint& globalPos) {
 }
 
 CHelpWindow* CContextHelp::EnsureHelpWindow() {
-    if (mHelpWindow == nullptr)
-        mHelpWindow = new CHelpWindow(QString::fromStdString(mHelpFile), mOwner);
+    if (mHelpWindow == nullptr) {
+        const auto create =
+            ModuleFunction<HelpWindowFactory>(kHelpModuleFile, kHelpWindowFactory, mHelpModuleError);
+        if (create == nullptr) {
+            // As a help viewer that is missing: nothing opens and the user is told nothing.
+            ReportModuleFailure(QStringLiteral("the help window cannot be opened"),
+                                mHelpModuleError);
+            return nullptr;
+        }
+        mHelpModuleError.clear();
+        mHelpWindow = create(QString::fromStdString(mHelpFile), mOwner);
+        mHelpWindow->setWindowIcon(AppIcon());
+    }
     return mHelpWindow;
 }
 
 void CContextHelp::ShowContents() {
-    EnsureHelpWindow()->ShowContents();
+    if (CHelpWindow* window = EnsureHelpWindow())
+        window->ShowContents();
 }
 void CContextHelp::ShowIndex() {
-    EnsureHelpWindow()->ShowIndex();
+    if (CHelpWindow* window = EnsureHelpWindow())
+        window->ShowIndex();
 }
 void CContextHelp::ShowSearch() {
-    EnsureHelpWindow()->ShowSearch();
+    if (CHelpWindow* window = EnsureHelpWindow())
+        window->ShowSearch();
 }
-void CContextHelp::ShowTopic(const QString& topicFile) {
-    EnsureHelpWindow()->ShowTopic(topicFile);
+bool CContextHelp::ShowTopic(const QString& topicFile) {
+    CHelpWindow* window = EnsureHelpWindow();
+    if (window == nullptr)
+        return false;
+    window->ShowTopic(topicFile);
+    return true;
 }
 
 } // namespace quentaro

@@ -43,12 +43,17 @@ public:
     // Gives each tab of the strip the popup text of its context (5000 + index).
     void SetTabWhatsThis(QTabBar* tabs) const;
 
-    // The help window, once something opened it.
+    // The help window, once something opened it. It comes from the help module, loaded
+    // the first time; when the module cannot be loaded there is no window, the help
+    // commands show nothing and HelpModuleError() holds the loader's reason (written to
+    // standard error as well).
     CHelpWindow* HelpWindow() const { return mHelpWindow; }
+    const QString& HelpModuleError() const { return mHelpModuleError; }
     void ShowContents();
     void ShowIndex();
     void ShowSearch();
-    void ShowTopic(const QString& topicFile);
+    // False when there is no help window to show the topic in.
+    bool ShowTopic(const QString& topicFile);
 
 private:
     CHelpWindow* EnsureHelpWindow();
@@ -60,6 +65,7 @@ private:
     std::map<int, std::string> mPopupTexts;
     ContextHelpAnswer mLastAnswer;
     QPointer<CHelpWindow> mHelpWindow;
+    QString mHelpModuleError;
 };
 
 } // namespace quentaro

@@ -159,6 +159,7 @@ private slots:
     void ShowsReportWithSizeAndTabStops();
     void CopyPutsTheWholeReportOnTheClipboard();
     void PrintWithoutDefaultPrinterSaysSo();
+    void PrintWithoutPrintModuleCouldNotPrint();
     void PrintToCupsQueueMakesTheReportOnPaper();
 
 private:
@@ -293,6 +294,22 @@ void ShowSettingsDialogTest::PrintWithoutDefaultPrinterSaysSo() {
     QCOMPARE(mPrompt->statusTexts, (std::vector<std::string>{"Copied to clipboard", hint}));
     QCOMPARE(dialog->ResultText(), QString::fromStdString(hint));
     QVERIFY(dialog->isVisible()); // the dialog stays open
+}
+
+void ShowSettingsDialogTest::PrintWithoutPrintModuleCouldNotPrint() {
+    // Printing is a module loaded on the first Print; here its folder is empty.
+    const QString empty = mEnv->Path("modules");
+    QVERIFY(QDir().mkpath(empty));
+    qputenv("QUENTARO_MODULE_DIR", empty.toLocal8Bit());
+    const auto dialog = Dialog();
+    QVERIFY(dialog);
+    dialog->show();
+    qobject_cast<QPushButton*>(FindControl(dialog.get(), show_id::kPrint))->click();
+    qunsetenv("QUENTARO_MODULE_DIR");
+    QCOMPARE(mPrompt->Texts(), QStringList{"Couldn't print document."});
+    QCOMPARE(mPrompt->statusTexts, std::vector<std::string>{"Couldn't print document."});
+    QCOMPARE(dialog->ResultText(), QStringLiteral("Couldn't print document."));
+    QVERIFY(dialog->isVisible());
 }
 
 void ShowSettingsDialogTest::PrintToCupsQueueMakesTheReportOnPaper() {

@@ -28,7 +28,8 @@ function(quentaro_qt_test source support)
     target_compile_definitions(${name} PRIVATE
         QUENTARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         QUENTARO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-    add_dependencies(${name} quentaro quentaro_help quentaro-emulator quentaro-cli)
+    add_dependencies(${name} quentaro quentaro_help quentaro_helpmodule quentaro_printmodule
+        quentaro-emulator quentaro-cli)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/guisupport/offscreen-screen.json;QT_QUICK_BACKEND=software"

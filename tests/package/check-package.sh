@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds the Debian package from this build tree and checks it as a distribution would:
 # lintian, the desktop entry and AppStream file, then the package unpacked into a scratch
-# root: its programs find their data and help there, its report matches the build tree's
+# root: its programs find their data and help there, its two modules load, its report matches the build tree's
 # byte for byte, each manual page renders without warnings, and bash completes the
 # commands of quentaro-cli.
 #   check-package.sh SOURCE_DIR BUILD_DIR
@@ -50,6 +50,7 @@ fi
 root=$scratch/root
 dpkg -x "$deb" "$root"
 for f in usr/bin/quentaro usr/bin/quentaro-cli usr/bin/quentaro-emulator \
+         usr/lib/quentaro/quentaro-help.so usr/lib/quentaro/quentaro-print.so \
          usr/share/quentaro/data/6/61dflt.qsf usr/share/quentaro/help/quentaro.qhc \
          usr/share/quentaro/help/quentaro.qch usr/share/quentaro/help/pophelp.txt \
          usr/share/applications/quentaro.desktop usr/share/mime/packages/quentaro-settings.xml \
@@ -65,6 +66,18 @@ for f in usr/bin/quentaro usr/bin/quentaro-cli usr/bin/quentaro-emulator \
 done
 [ -e "$root/usr/share/quentaro/data/sources" ] && fail "the package carries the data sources"
 pass "installed layout"
+
+# The help window and printing are modules the editor loads on first use: each must load
+# with every symbol resolved, from where the editor looks for them (bin/../lib/quentaro).
+for module in quentaro-help.so quentaro-print.so; do
+    path=$root/usr/bin/../lib/quentaro/$module
+    if python3 -c 'import ctypes, os, sys; ctypes.CDLL(sys.argv[1], mode=os.RTLD_NOW)' "$path" 2>"$scratch/module.err"; then
+        pass "the installed $module loads"
+    else
+        cat "$scratch/module.err"
+        fail "the installed $module does not load"
+    fi
+done
 
 # The unpacked programs must find the installed data, never the build tree's: run them
 # from a folder of their own with no override in the environment.

@@ -1,6 +1,6 @@
 // The help window on the compiled help: topics by file and by context id, the three panes,
 // and the per-user copy of the collection that searching writes beside.
-#include "ui/HelpWindow.h"
+#include "ui/help/HelpViewer.h"
 
 #include "GuiTestSupport.h"
 #include "model/ProgramPaths.h"
@@ -47,11 +47,11 @@ private:
 };
 
 void HelpWindowTest::TopicsOpenFromUserCopy() {
-    CHelpWindow help(Installed());
+    CHelpViewer help(Installed());
     QVERIFY(help.IsReady());
     // The collection the window works on is the user's copy, not the installed one.
-    QVERIFY(CHelpWindow::UserCollectionPath().startsWith(mEnv->Path("cache")));
-    QVERIFY(QFileInfo::exists(CHelpWindow::UserCollectionPath()));
+    QVERIFY(CHelpViewer::UserCollectionPath().startsWith(mEnv->Path("cache")));
+    QVERIFY(QFileInfo::exists(CHelpViewer::UserCollectionPath()));
 
     help.ShowTopic(QStringLiteral("page_levels.htm"));
     QCOMPARE(help.CurrentTopic(), QStringLiteral("page_levels.htm"));
@@ -63,7 +63,7 @@ void HelpWindowTest::TopicsOpenFromUserCopy() {
 }
 
 void HelpWindowTest::ContextIdsNameTopics() {
-    CHelpWindow help(Installed());
+    CHelpViewer help(Installed());
     QVERIFY(help.IsReady());
     const QStringList expected = {"page_config.htm",
                                   "page_cgen.htm",
@@ -94,7 +94,7 @@ void HelpWindowTest::ContextIdsNameTopics() {
 }
 
 void HelpWindowTest::PanesShowContentsIndexAndSearch() {
-    CHelpWindow help(Installed());
+    CHelpViewer help(Installed());
     auto* panes = help.findChild<QTabWidget*>("helpPanes");
     help.ShowContents();
     QCOMPARE(panes->currentIndex(), 0);
@@ -118,7 +118,7 @@ void HelpWindowTest::PanesShowContentsIndexAndSearch() {
 }
 
 void HelpWindowTest::MissingHelpLeavesWindowEmpty() {
-    CHelpWindow help(mEnv->Path("nowhere/quentaro.qhc"));
+    CHelpViewer help(mEnv->Path("nowhere/quentaro.qhc"));
     QVERIFY(!help.IsReady());
     help.ShowTopic(QStringLiteral("quentaro.htm"));
     QVERIFY(help.findChild<QTextBrowser*>("helpTopic")->toPlainText().isEmpty());
@@ -127,7 +127,7 @@ void HelpWindowTest::MissingHelpLeavesWindowEmpty() {
 void HelpWindowTest::FirstSearchWorksAfterIndexingOnOpen() {
     // Opened on its contents, never through Help > Search...: the index is built in the
     // background at once, and the Search tab says so until it is done.
-    CHelpWindow help(Installed());
+    CHelpViewer help(Installed());
     QVERIFY(help.IsReady());
     QSignalSpy indexed(help.Engine()->searchEngine(), &QHelpSearchEngine::indexingFinished);
     help.ShowContents();
@@ -148,7 +148,7 @@ void HelpWindowTest::FirstSearchWorksAfterIndexingOnOpen() {
 }
 
 void HelpWindowTest::ContentsExpandedAndFollowingTheTopic() {
-    CHelpWindow help(Installed());
+    CHelpViewer help(Installed());
     help.ShowContents();
     QHelpContentWidget* tree = help.Engine()->contentWidget();
     QHelpContentModel* model = help.Engine()->contentModel();
@@ -172,7 +172,7 @@ void HelpWindowTest::ContentsExpandedAndFollowingTheTopic() {
 }
 
 void HelpWindowTest::BackAndForward() {
-    CHelpWindow help(Installed());
+    CHelpViewer help(Installed());
     help.ShowContents();
     auto* back = help.findChild<QAbstractButton*>("helpBack");
     auto* forward = help.findChild<QAbstractButton*>("helpForward");

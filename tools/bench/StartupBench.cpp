@@ -132,7 +132,7 @@ void OpenHelpAndIndex(CMainSheet& sheet) {
     const long long start = NowNs();
     sheet.OnHelpContents();
     CHelpWindow* help = sheet.HelpWindow();
-    if (help == nullptr || help->Engine() == nullptr)
+    if (help == nullptr || !help->IsReady())
         return;
     // The window's note on the Search tab shows while the index is built (it may be done
     // before this looks).

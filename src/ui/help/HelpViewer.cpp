@@ -1,6 +1,4 @@
-#include "ui/HelpWindow.h"
-
-#include "ui/AppIcon.h"
+#include "ui/help/HelpViewer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,15 +77,15 @@ bool PrepareUserCollection(const QString& installed, const QString& user) {
 
 } // namespace
 
-QString CHelpWindow::UserCollectionPath() {
+QString CHelpViewer::UserCollectionPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
            QStringLiteral("/Halvex/QuentaroS/help/quentaro.qhc");
 }
 
-CHelpWindow::CHelpWindow(const QString& installedCollection, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+CHelpViewer::CHelpViewer(const QString& installedCollection, QWidget* parent)
+    : CHelpWindow(parent) {
+    // The editor gives the window its icon.
     setWindowTitle(QStringLiteral("Quentaro Help"));
-    setWindowIcon(AppIcon());
     setObjectName(QStringLiteral("helpWindow"));
     resize(900, 620);
 
@@ -132,7 +130,7 @@ CHelpWindow::CHelpWindow(const QString& installedCollection, QWidget* parent)
 
     QHelpContentWidget* contents = mEngine->contentWidget();
     mPanes->addTab(contents, QStringLiteral("Contents"));
-    connect(contents, &QHelpContentWidget::linkActivated, this, &CHelpWindow::OpenUrl);
+    connect(contents, &QHelpContentWidget::linkActivated, this, &CHelpViewer::OpenUrl);
     // The tree opens expanded and marks the topic shown.
     connect(mEngine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
         mEngine->contentWidget()->expandAll();
@@ -164,7 +162,7 @@ CHelpWindow::CHelpWindow(const QString& installedCollection, QWidget* parent)
     connect(engine->queryWidget(), &QHelpSearchQueryWidget::search, this,
             [engine] { engine->search(engine->queryWidget()->searchInput()); });
     connect(engine->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this,
-            &CHelpWindow::OpenUrl);
+            &CHelpViewer::OpenUrl);
     connect(engine, &QHelpSearchEngine::indexingStarted, this, [this] { SetIndexing(true); });
     connect(engine, &QHelpSearchEngine::indexingFinished, this, [this] { SetIndexing(false); });
 
@@ -175,8 +173,8 @@ CHelpWindow::CHelpWindow(const QString& installedCollection, QWidget* parent)
     connect(mBackButton, &QPushButton::clicked, mBrowser, &QTextBrowser::backward);
     connect(mForwardButton, &QPushButton::clicked, mBrowser, &QTextBrowser::forward);
     // Each topic shown (a link, Back, Forward) is marked in the contents.
-    connect(mBrowser, &QTextBrowser::sourceChanged, this, &CHelpWindow::MarkTopicInContents);
-    connect(mBrowser, &QTextBrowser::historyChanged, this, &CHelpWindow::MarkTopicInContents);
+    connect(mBrowser, &QTextBrowser::sourceChanged, this, &CHelpViewer::MarkTopicInContents);
+    connect(mBrowser, &QTextBrowser::historyChanged, this, &CHelpViewer::MarkTopicInContents);
 
     // The search index is built now, in the background, so that the first search finds
     // what it should.
@@ -186,14 +184,14 @@ CHelpWindow::CHelpWindow(const QString& installedCollection, QWidget* parent)
     }
 }
 
-void CHelpWindow::SetIndexing(bool indexing) {
+void CHelpViewer::SetIndexing(bool indexing) {
     mPanes->setTabText(2, indexing ? QStringLiteral("Search (indexing...)")
                                    : QStringLiteral("Search"));
     mIndexingNote->setVisible(indexing);
     mEngine->searchEngine()->queryWidget()->setEnabled(!indexing);
 }
 
-void CHelpWindow::MarkTopicInContents() {
+void CHelpViewer::MarkTopicInContents() {
     QHelpContentWidget* tree = mEngine->contentWidget();
     const QModelIndex topic = tree->indexOf(mBrowser->source());
     if (topic.isValid() && topic != tree->currentIndex()) {
@@ -203,11 +201,11 @@ void CHelpWindow::MarkTopicInContents() {
     }
 }
 
-void CHelpWindow::OpenUrl(const QUrl& url) {
+void CHelpViewer::OpenUrl(const QUrl& url) {
     mBrowser->setSource(url);
 }
 
-void CHelpWindow::Present(int pane) {
+void CHelpViewer::Present(int pane) {
     mPanes->setCurrentIndex(pane);
     if (!mPlaced) {
         // The first time: on the screen of the window it helps with, all of it, title bar
@@ -234,31 +232,31 @@ void CHelpWindow::Present(int pane) {
     activateWindow();
 }
 
-void CHelpWindow::ShowContents() {
+void CHelpViewer::ShowContents() {
     Present(0);
     ShowTopic(QString::fromLatin1(kHelpStartTopic));
 }
 
-void CHelpWindow::ShowIndex() {
+void CHelpViewer::ShowIndex() {
     Present(1);
     if (CurrentTopic().isEmpty())
         ShowTopic(QString::fromLatin1(kHelpStartTopic));
 }
 
-void CHelpWindow::ShowSearch() {
+void CHelpViewer::ShowSearch() {
     Present(2);
     if (CurrentTopic().isEmpty())
         ShowTopic(QString::fromLatin1(kHelpStartTopic));
 }
 
-void CHelpWindow::ShowTopic(const QString& topicFile) {
+void CHelpViewer::ShowTopic(const QString& topicFile) {
     if (!isVisible())
         Present(mPanes->currentIndex());
     OpenUrl(QUrl(
         QStringLiteral("qthelp://%1/doc/%2").arg(QString::fromLatin1(kHelpNamespace), topicFile)));
 }
 
-QString CHelpWindow::CurrentTopic() const {
+QString CHelpViewer::CurrentTopic() const {
     return mBrowser->source().fileName();
 }
 
