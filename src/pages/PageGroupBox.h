@@ -6,10 +6,12 @@
 // pool and waits for it. On a busy or virtual machine waking those threads costs far more
 // than the drawing itself (it made up most of a page's time to show again). The box is
 // therefore painted in bands of fewer lines: the same picture, pixel for pixel (each band
-// only clips), drawn by the painting thread alone.
+// only clips), drawn by the painting thread alone. With the Fusion style, whose stretched
+// centre is one colour, the centre is filled with that colour instead of stretched.
 #pragma once
 
 #include <QGroupBox>
+#include <QStyleOptionGroupBox>
 
 namespace quentaro {
 
@@ -24,6 +26,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The centre of the Fusion style's frame, filled in one colour; empty with another style
+    // or picture, or on a scaled screen.
+    QRect FusionFrameCentre(const QStyleOptionGroupBox& option) const;
 };
 
 } // namespace quentaro

@@ -1,6 +1,6 @@
-// The pages' group boxes paint in bands: what they show must be what QGroupBox shows, pixel
-// for pixel, for boxes shorter and taller than a band, with and without a title, checkable
-// and disabled.
+// The pages' group boxes paint in bands, with the frame's centre filled: what they show must
+// be what QGroupBox shows, pixel for pixel, for boxes shorter and taller than a band, with
+// and without a title, checkable and disabled.
 #include "pages/PageGroupBox.h"
 
 #include <QImage>
