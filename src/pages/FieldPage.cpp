@@ -32,10 +32,10 @@ QString NameOf(const char* label) {
     return QString::fromStdString(AccessibleNameOf(label != nullptr ? label : ""));
 }
 
-// A list whose entries are set once. Qt measures every entry for each of its size hints;
-// Default Duration holds 200 entries, and measuring them was a tenth of building the first
-// page. Both hints of a list that fits its entries are the same measure, so the smallest
-// size is the size hint, measured once.
+// A list whose entries are set once. Qt measures every entry for each of its size hints
+// (Default Duration holds 200 entries). Both hints of a list that fits its entries are the
+// same measure, so the smallest size is taken from the size hint instead of measuring the
+// entries once more.
 class CFixedList : public QComboBox {
 public:
     using QComboBox::QComboBox;
