@@ -33,13 +33,10 @@ QIcon AppIcon() {
     static const QIcon icon = [] {
         InitResources();
         QIcon made;
-        const QResource raw(QStringLiteral(":/quentaro/icon/window.argb"));
-        const QByteArray pixels = raw.compressionAlgorithm() == QResource::NoCompression
-                                      ? QByteArray::fromRawData(
-                                            reinterpret_cast<const char*>(raw.data()), raw.size())
-                                      : raw.uncompressedData();
+        const QByteArray pixels =
+            QResource(QStringLiteral(":/quentaro/icon/window.argb")).uncompressedData();
         qsizetype offset = 0;
-        for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
+        for (const int size : kWindowIconSizes) {
             const qsizetype bytes = qsizetype{size} * size * 4;
             if (offset + bytes > pixels.size())
                 break;

@@ -1,8 +1,10 @@
 // Renders the program's icon from its SVG into the PNG sizes a desktop's icon theme looks
 // for: quentaro-iconbuild SVG OUTDIR writes OUTDIR/NxN/apps/quentaro.png for each size, and
-// OUTDIR/quentaro-window-icon.argb, the sizes a window icon offers (16 to 128) as raw
+// OUTDIR/quentaro-window-icon.argb, the sizes a window icon offers (kWindowIconSizes) as raw
 // premultiplied 32-bit pixels in this machine's byte order, one after the other, for the
 // editor to take without decoding.
+#include "ui/AppIcon.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
     }
     const QString out = QString::fromLocal8Bit(argv[2]);
     QByteArray windowIcon;
+    const auto& windowSizes = quentaro::kWindowIconSizes;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -39,7 +43,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quentaro-iconbuild: can't write %s\n", qPrintable(file));
             return 1;
         }
-        if (size <= 128)
+        if (std::ranges::find(windowSizes, size) != windowSizes.end())
             windowIcon.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
     }
     QFile raw(out + QStringLiteral("/quentaro-window-icon.argb"));
