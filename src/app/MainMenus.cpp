@@ -116,11 +116,7 @@ void CMainSheet::BuildActions() {
         mActions[id] = action;
         return action;
     };
-    const QStyle* look = style();
-    const auto icon = [look](const char* themeName, QStyle::StandardPixmap fallback,
-                             const char* styleFile) {
-        return ToolbarIcon(*look, themeName, fallback, styleFile);
-    };
+    const QStyle& look = *style();
 
     connect(make(command::kFileNew, QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N)),
             &QAction::triggered, this, &CMainSheet::OnFileNew);
@@ -176,16 +172,19 @@ void CMainSheet::BuildActions() {
             &CMainSheet::OnHelpSearch);
 
     auto* toolNew = make(command::kToolNew, QStringLiteral("New"));
-    toolNew->setIcon(icon("document-new", QStyle::SP_FileIcon, "file"));
+    toolNew->setIcon(ToolbarIcon(look, "document-new", QStyle::SP_FileIcon, "file"));
     connect(toolNew, &QAction::triggered, this, &CMainSheet::OnFileNew);
     auto* toolOpen = make(command::kToolOpen, QStringLiteral("Open"));
-    toolOpen->setIcon(icon("document-open", QStyle::SP_DialogOpenButton, "standardbutton-open"));
+    toolOpen->setIcon(
+        ToolbarIcon(look, "document-open", QStyle::SP_DialogOpenButton, "standardbutton-open"));
     connect(toolOpen, &QAction::triggered, this, &CMainSheet::OnFileOpen);
     auto* toolSave = make(command::kToolSave, QStringLiteral("Save"));
-    toolSave->setIcon(icon("document-save", QStyle::SP_DialogSaveButton, "standardbutton-save"));
+    toolSave->setIcon(
+        ToolbarIcon(look, "document-save", QStyle::SP_DialogSaveButton, "standardbutton-save"));
     connect(toolSave, &QAction::triggered, this, &CMainSheet::OnFileSave);
     auto* toolShow = make(command::kToolShowPrint, QStringLiteral("Show/Print"));
-    toolShow->setIcon(icon("document-print", QStyle::SP_FileDialogDetailedView, "viewdetailed"));
+    toolShow->setIcon(
+        ToolbarIcon(look, "document-print", QStyle::SP_FileDialogDetailedView, "viewdetailed"));
     connect(toolShow, &QAction::triggered, this, &CMainSheet::OnShowPrint);
 
     QAction* whatsThis = QWhatsThis::createAction(this);

@@ -19,7 +19,7 @@ constexpr int kFrameBorder = 6;
 constexpr int kFusionTopGap = 3; // Fusion's gap above a box's frame
 
 // The centre's colour, read once; nullopt when the picture's centre is not one colour.
-const std::optional<QColor>& FusionFrameCentre() {
+const std::optional<QColor>& FusionCentreColour() {
     static const std::optional<QColor> centre = []() -> std::optional<QColor> {
         const QPixmap picture(
             QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
@@ -42,7 +42,7 @@ const std::optional<QColor>& FusionFrameCentre() {
 CPageGroupBox::CPageGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
 
 QRect CPageGroupBox::FusionFrameCentre(const QStyleOptionGroupBox& option) const {
-    if (!quentaro::FusionFrameCentre() || style()->name() != QLatin1String("fusion") ||
+    if (!FusionCentreColour() || style()->name() != QLatin1String("fusion") ||
         devicePixelRatio() != 1.0 || !(option.subControls & QStyle::SC_GroupBoxFrame))
         return {};
     // Where Fusion puts the frame: below the title or check box, if the box has either.
@@ -89,7 +89,7 @@ void CPageGroupBox::paintEvent(QPaintEvent* event) {
         painter.drawComplexControl(QStyle::CC_GroupBox, option);
         if (const QRect fill = band & centre; !fill.isEmpty()) {
             painter.setClipRect(fill);
-            painter.fillRect(fill, *quentaro::FusionFrameCentre());
+            painter.fillRect(fill, *FusionCentreColour());
         }
     }
 }

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (std::ranges::find(windowSizes, size) != windowSizes.end())
-            windowIcon.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+            windowIcon.append(reinterpret_cast<const char*>(image.constBits()),
+                              image.sizeInBytes());
     }
     QFile raw(out + QStringLiteral("/quentaro-window-icon.argb"));
     if (!raw.open(QIODevice::WriteOnly) || raw.write(windowIcon) != windowIcon.size() ||
