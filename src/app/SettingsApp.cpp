@@ -10,6 +10,7 @@
 #include "model/UserPrompt.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <cstdio>
 #include <string>
 
@@ -48,6 +49,19 @@ std::string PlainLineEnds(std::string text) {
 
 } // namespace
 
+void SetUpApplication() {
+    QApplication::setApplicationName(QStringLiteral("quentaro"));
+    QApplication::setOrganizationName(QStringLiteral("Halvex"));
+    QApplication::setApplicationVersion(QStringLiteral(QUENTARO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("quentaro"));
+    QApplication::setWindowIcon(AppIcon());
+    // The toolkit splits a fill of more than about a hundred lines (a window's background,
+    // a tall frame) among the threads of the global pool, starting one per processor core
+    // on first use. Starting them costs more than the editor's fills take, for the first
+    // window 4 ms of its 20 ms paint: one helper thread does them.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+}
+
 int CSettingsApp::Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     // Answered before anything else, display or not.
@@ -71,11 +85,7 @@ int CSettingsApp::Run(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quentaro"));
-    QApplication::setOrganizationName(QStringLiteral("Halvex"));
-    QApplication::setApplicationVersion(QStringLiteral(QUENTARO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("quentaro"));
-    QApplication::setWindowIcon(AppIcon());
+    SetUpApplication();
 
     StreamPrompt streamPrompt(stderr);
     QtUserPrompt qtPrompt;

@@ -19,6 +19,10 @@ inline constexpr const char* kNoDisplayText =
     "There is no display to show the editor on (DISPLAY and WAYLAND_DISPLAY are not set). "
     "Without one only the options -g, -p, -r and -t run.";
 
+// What every start of the editor sets on the application object once it exists: the
+// program's names and icon, and the toolkit's helper threads.
+void SetUpApplication();
+
 class CSettingsApp {
 public:
     // The whole program; argv as main receives it.

@@ -4,7 +4,7 @@
 // ("exit-start") and ends. With --size WIDTHxHEIGHT the window opens at that size instead of
 // its own (the driver passes the editor's, to tell the cost of a larger window apart). Its
 // moments before "shown" are the editor's where it has them: "main", "app-made",
-// "window-built" and "started" (shown, before the first paint).
+// "window-built", "started" (shown, before the first paint) and "exposed".
 #include "BenchClock.h"
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QToolBar>
 #include <QWhatsThis>
 
@@ -33,6 +34,11 @@ class FirstPaint : public QObject {
 public:
     explicit FirstPaint(QWidget* window) : mWindow(window) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!mExposed && event->type() == QEvent::Expose &&
+            watched == static_cast<QObject*>(mWindow->windowHandle())) {
+            mExposed = true;
+            quentaro::bench::Mark("exposed");
+        }
         if (!mSeen && event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == mWindow) {
             mSeen = true;
@@ -48,6 +54,7 @@ public:
 
 private:
     QWidget* mWindow;
+    bool mExposed = false;
     bool mSeen = false;
 };
 

@@ -5,9 +5,11 @@
 //   quentaro-startbench --first-window   "shown" at the first paint, then "exit-start" and
 //                                        the window closes without questions; before
 //                                        "shown" the moments of the start-up: "main",
-//                                        "app-made" (QApplication), "icon-made" (the program
-//                                        icon), "window-built" (CMainSheet constructed) and
-//                                        "started" (Startup returned, the window shown)
+//                                        "app-made" (QApplication), "set-up" (the program's
+//                                        names, icon and helper threads), "window-built"
+//                                        (CMainSheet constructed), "started" (Startup
+//                                        returned, the window shown) and "exposed" (the
+//                                        window system has put the window on the screen)
 //   quentaro-startbench --full           also "visit NAME FIRST_NS SECOND_NS" per page,
 //                                        "showprint NS" (the first Show/Print until its
 //                                        window is up), "help-indexed NS" (the help window
@@ -16,10 +18,10 @@
 //                                        save question's message box
 #include "BenchClock.h"
 #include "app/MainSheet.h"
+#include "app/SettingsApp.h"
 #include "dialogs/ShowSettingsDialog.h"
 #include "model/PageMembers.h"
 #include "model/UserPrompt.h"
-#include "ui/AppIcon.h"
 #include "ui/QtPrompt.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 #include <cstring>
 
 using namespace quentaro;
@@ -78,6 +81,11 @@ public:
         qApp->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!mExposed && event->type() == QEvent::Expose &&
+            watched == static_cast<QObject*>(mWindow->windowHandle())) {
+            mExposed = true;
+            Mark("exposed");
+        }
         if (!mSeen && event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == mWindow) {
             mSeen = true;
@@ -90,6 +98,7 @@ public:
 private:
     QWidget* mWindow;
     std::function<void()> mThen;
+    bool mExposed = false;
     bool mSeen = false;
 };
 
@@ -150,10 +159,8 @@ int main(int argc, char** argv) {
     Mark("main");
     QApplication app(argc, argv);
     Mark("app-made");
-    QApplication::setApplicationName(QStringLiteral("quentaro"));
-    QApplication::setOrganizationName(QStringLiteral("Halvex"));
-    QApplication::setWindowIcon(AppIcon());
-    Mark("icon-made");
+    SetUpApplication();
+    Mark("set-up");
     QApplication::setQuitOnLastWindowClosed(false);
 
     BenchPrompt prompt;

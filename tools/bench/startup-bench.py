@@ -66,9 +66,10 @@ def run(command, env):
 # measured from the one before.
 PHASES = (("launch to main (loading, linking)", "main"),
           ("QApplication", "app-made"),
-          ("program icon", "icon-made"),
+          ("names, icon, helper threads", "set-up"),
           ("main window built", "window-built"),
           ("start-up (file, page, show)", "started"),
+          ("window system puts it on screen", "exposed"),
           ("first paint", "shown"))
 
 
