@@ -199,8 +199,9 @@ void CMainSheet::UpdateTitle() {
     // On a copy: looking leaves the current image as it is.
     SettingsImage pages = mDocument.CurrentImage();
     quentaro::PagesToImage(mMembers, pages);
-    const bool changed =
-        pages != mDocument.ReferenceImage() || Page(ActivePageIndex())->HasUnreadEdits();
+    const CSettingsPage* front = Page(ActivePageIndex());
+    front->WriteReadBackForm(pages);
+    const bool changed = pages != mDocument.ReferenceImage() || front->HasUnreadEdits();
     setWindowTitle((changed ? QStringLiteral("*") : QString()) +
                    WindowTitle(mFileName, mDocument.mConfigVersion));
 }

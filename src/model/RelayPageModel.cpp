@@ -82,4 +82,9 @@ void PrepareMsrpMembers(MsrpPageMembers& members) {
             callSign = TrimCallSign(callSign);
 }
 
+void PadMsrpCallSigns(MsrpPageMembers& members) {
+    for (std::string& callSign : members.mCallSign)
+        callSign = PadCallSign(std::move(callSign));
+}
+
 } // namespace quentaro

@@ -95,5 +95,8 @@ inline constexpr std::int32_t kMsrpStationHighest = 4;
 // fields show "AB" for a stored "AB" and six spaces. A call sign that fills all nine bytes
 // of its field (stored without its terminating zero) is shown whole, as it is stored.
 void PrepareMsrpMembers(MsrpPageMembers& members);
+// What reading the page back does to the call signs, edited or not: each shorter than 8
+// characters is padded with spaces to 8.
+void PadMsrpCallSigns(MsrpPageMembers& members);
 
 } // namespace quentaro

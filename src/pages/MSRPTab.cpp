@@ -81,6 +81,16 @@ void CMSRPTab::RefreshFromMembers() {
     CFieldPage::RefreshFromMembers();
 }
 
+// Shown, the call signs are trimmed in the members themselves; reading the page back pads
+// them again.
+void CMSRPTab::WriteReadBackForm(SettingsImage& image) const {
+    if (!IsInitialised())
+        return;
+    MsrpPageMembers stored = mMembers;
+    PadMsrpCallSigns(stored);
+    PageToImage(stored, image);
+}
+
 void CMSRPTab::CheckFields(CDataExchange& dx) {
     const auto refusal = CheckMsrpCallSigns(mMembers, [this](int id) { return Edited(id); });
     if (refusal)

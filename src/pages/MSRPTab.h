@@ -15,6 +15,7 @@ public:
 
     void OnSetActive() override;
     void RefreshFromMembers() override;
+    void WriteReadBackForm(SettingsImage& image) const override;
 
 protected:
     void CheckFields(CDataExchange& dx) override;

@@ -16,6 +16,7 @@
 // and reaches the main window only through its PageHost.
 #pragma once
 
+#include "model/SettingsImage.h"
 #include "ui/DataExchange.h"
 #include "ui/PageHost.h"
 
@@ -49,6 +50,10 @@ public:
     // hold yet: edits that leaving the page would read back.
     virtual bool HasUnreadEdits() const { return false; }
     virtual void ReloadList() {}
+    // For a check that only looks (the title's "*"): writes into `image`, a copy, the
+    // members the page shows in a form of its own, as reading the page back without edits
+    // would store them. Pages that show their members as they are stored write nothing.
+    virtual void WriteReadBackForm(SettingsImage&) const {}
 
     // The window that holds the page (nullptr: none; the page then asks nothing of it).
     void SetHost(PageHost* host) { mHost = host; }

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "model/ConfigBlock.h"
 #include "model/ListRecords.h"
 #include "model/RecordStore.h"
 
@@ -22,6 +23,7 @@ using namespace quentaro::test;
 namespace {
 
 constexpr int kLevelsTab = 3;
+constexpr int kMsrpTab = 6;
 
 int SpeakerOnDisk(const std::string& path) {
     const auto bytes = ReadBytes(path);
@@ -58,6 +60,7 @@ private slots:
     void OpenStartsInTheOpenFilesFolder();
     void NewOpensDefaultUntitledAndSaveAsksForName();
     void TitleMarksUnsavedChangesAndStatusSaysHowCommandsEnded();
+    void CallSignsShownWithoutPaddingStayPaddedInTheFile();
 
 private:
     CLevelTab* Levels() { return static_cast<CLevelTab*>(mSheet->Page(kLevelsTab)); }
@@ -484,3 +487,39 @@ void FileCommandsTest::TitleMarksUnsavedChangesAndStatusSaysHowCommandsEnded() {
 
 QTEST_MAIN(FileCommandsTest)
 #include "FileCommandsTest.moc"
+
+// The MSRP page shows its call signs without their padding and pads them again when it is
+// left. Neither the title nor a save may take the shown form for the stored one: not while
+// the page is in front, nor after a file is opened with the page visited before.
+void FileCommandsTest::CallSignsShownWithoutPaddingStayPaddedInTheFile() {
+    SettingsImage image = ImageWithSpeaker(20);
+    // As the page stores them: padded with spaces to 8 characters.
+    for (std::size_t station = 0; station < kMsrpStationCount; ++station)
+        WriteConfigText(image, *FindConfigField(MsrpStationKey(station, "call sign")),
+                        station == 0 ? "AB      " : "        ");
+    UpdateConfigChecksum(image);
+    QVERIFY(WriteSettings(mFix->file, image));
+    const auto original = ReadBytes(mFix->file);
+    mFix->dialogs->Answer(QString::fromStdString(mFix->file));
+    mSheet->Action(command::kFileOpen)->trigger();
+    const QString title = QString::fromStdString(mFix->file) + " - OVRIN Settings (6.1)";
+    QCOMPARE(mSheet->windowTitle(), title);
+
+    QVERIFY(mSheet->SetActivePage(kMsrpTab));
+    QTest::keyClick(mSheet.get(), Qt::Key_Shift); // a key's release checks the title
+    QCoreApplication::processEvents();
+    QCOMPARE(mSheet->windowTitle(), title);
+    QVERIFY(mSheet->ApplyPages());
+    QVERIFY(!mSheet->IsModified());
+
+    QVERIFY(mSheet->SetActivePage(0));
+    mFix->dialogs->Answer(QString::fromStdString(mFix->file));
+    mSheet->Action(command::kFileOpen)->trigger();
+    QTest::keyClick(mSheet.get(), Qt::Key_Shift);
+    QCoreApplication::processEvents();
+    QCOMPARE(mSheet->windowTitle(), title);
+    const std::string copy = mFix->env->StdPath("copy.qsf");
+    mFix->dialogs->Answer(QString::fromStdString(copy));
+    mSheet->Action(command::kFileSaveAs)->trigger();
+    QCOMPARE(ReadBytes(copy), original);
+}
