@@ -103,8 +103,6 @@ bool CMainSheet::Startup() {
         return false;
     }
 
-    mContextHelp.LoadHelpFiles(HelpDirectory());
-    SetWhatsThisTexts();
     UpdateTitle();
     SetStatusReady();
     if (!mOptions.mAskForFile) {
@@ -124,6 +122,10 @@ bool CMainSheet::Startup() {
         setWindowState(windowState() | Qt::WindowMaximized);
     if (!mOptions.mBatch)
         show();
+    // The help texts are read while the window system puts the window on the screen: the
+    // first paint does not need them.
+    mContextHelp.LoadHelpFiles(HelpDirectory());
+    SetWhatsThisTexts();
 
     if (mOptions.mReboot || mOptions.mPutSettings || mOptions.mGetSettings) {
         EndSheet(RunCommandLineAction() ? 0 : 1);
