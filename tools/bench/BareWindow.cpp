@@ -15,9 +15,9 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
-#include <QWindow>
 #include <QToolBar>
 #include <QWhatsThis>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstring>
