@@ -1,7 +1,8 @@
 #include "ui/AppIcon.h"
 
-#include <QImageReader>
+#include <QPainter>
 #include <QResource>
+#include <QSvgRenderer>
 
 // The pictures are built into the library; a static library needs its resources named.
 static void InitResources() {
@@ -10,6 +11,20 @@ static void InitResources() {
 }
 
 namespace quentaro {
+
+namespace {
+QPixmap Render(const QString& resource, QSize size) {
+    InitResources();
+    QSvgRenderer renderer(resource);
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    if (!renderer.isValid())
+        return pixmap;
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return pixmap;
+}
+} // namespace
 
 QIcon AppIcon() {
     // The sizes a desktop asks a window for, drawn from the SVG when the program was built
@@ -37,19 +52,10 @@ QIcon AppIcon() {
 
 QPixmap AboutPicture(int width) {
     InitResources();
-    // Drawn by the toolkit's SVG image plugin, which brings the SVG library in when the
-    // About box first shows rather than at start.
-    QImageReader reader(QStringLiteral(":/quentaro/about.svg"), "svg");
-    const QSize natural = reader.size().isValid() ? reader.size() : QSize(4, 1);
-    const QSize size(width, width * natural.height() / natural.width());
-    reader.setScaledSize(size);
-    const QImage drawn = reader.read();
-    if (drawn.isNull()) {
-        QPixmap blank(size);
-        blank.fill(Qt::transparent);
-        return blank;
-    }
-    return QPixmap::fromImage(drawn);
+    QSvgRenderer renderer(QStringLiteral(":/quentaro/about.svg"));
+    const QSize natural = renderer.defaultSize().isValid() ? renderer.defaultSize() : QSize(4, 1);
+    const int height = width * natural.height() / natural.width();
+    return Render(QStringLiteral(":/quentaro/about.svg"), QSize(width, height));
 }
 
 } // namespace quentaro

@@ -1,8 +1,7 @@
 # Fails when a program names a library it must load only on first use (the help window's
-# and printing's, which live in modules, and the SVG library, which the About box's picture
-# brings in through the toolkit's image plugin) among the libraries it needs at start.
+# and printing's, which live in modules) among the libraries it needs at start.
 #   cmake -DREADELF=readelf -DPROGRAMS="a;b" -P StartupLibraries.cmake
-set(unwanted libQt6Help libQt6Sql libQt6PrintSupport libQt6Svg)
+set(unwanted libQt6Help libQt6Sql libQt6PrintSupport)
 set(failures 0)
 foreach(program ${PROGRAMS})
     execute_process(COMMAND ${READELF} -d ${program}
