@@ -485,9 +485,6 @@ void FileCommandsTest::TitleMarksUnsavedChangesAndStatusSaysHowCommandsEnded() {
     QTRY_COMPARE(mSheet->windowTitle(), QStringLiteral("New File - OVRIN Settings (6.1)"));
 }
 
-QTEST_MAIN(FileCommandsTest)
-#include "FileCommandsTest.moc"
-
 // The MSRP page shows its call signs without their padding and pads them again when it is
 // left. Neither the title nor a save may take the shown form for the stored one: not while
 // the page is in front, nor after a file is opened with the page visited before.
@@ -523,3 +520,6 @@ void FileCommandsTest::CallSignsShownWithoutPaddingStayPaddedInTheFile() {
     mSheet->Action(command::kFileSaveAs)->trigger();
     QCOMPARE(ReadBytes(copy), original);
 }
+
+QTEST_MAIN(FileCommandsTest)
+#include "FileCommandsTest.moc"
