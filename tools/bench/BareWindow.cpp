@@ -6,6 +6,7 @@
 // moments before "shown" are the editor's where it has them: "main", "app-made",
 // "window-built", "started" (shown, before the first paint) and "exposed".
 #include "BenchClock.h"
+#include "FirstPaint.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,10 +15,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QWhatsThis>
-#include <QWindow>
 
 #include <cstdio>
 #include <cstring>
@@ -28,35 +27,6 @@ const char* const kTabs[] = {"Config",         "CGEN",          "Device",     "L
                              "MHZ Sub Alert",  "Monitor",       "MSRP",       "Relay",
                              "RWT",            "Internal",      "Incoming Filter",
                              "Outgoing Header", "Local Area",   "New Events", "New Locations"};
-
-// Marks the first paint of `window` once it has reached the screen.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QWidget* window) : mWindow(window) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!mExposed && event->type() == QEvent::Expose &&
-            watched == static_cast<QObject*>(mWindow->windowHandle())) {
-            mExposed = true;
-            quentaro::bench::Mark("exposed");
-        }
-        if (!mSeen && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == mWindow) {
-            mSeen = true;
-            QTimer::singleShot(0, mWindow, [this] {
-                quentaro::bench::Mark("shown");
-                quentaro::bench::Mark("exit-start");
-                mWindow->close();
-                QCoreApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget* mWindow;
-    bool mExposed = false;
-    bool mSeen = false;
-};
 
 } // namespace
 
@@ -111,8 +81,12 @@ int main(int argc, char** argv) {
     }
 
     quentaro::bench::Mark("window-built");
-    FirstPaint probe(&window);
-    app.installEventFilter(&probe);
+    const quentaro::bench::FirstPaint probe(&window, [&window] {
+        quentaro::bench::Mark("shown");
+        quentaro::bench::Mark("exit-start");
+        window.close();
+        QCoreApplication::quit();
+    });
     window.show();
     quentaro::bench::Mark("started");
     return QApplication::exec();

@@ -17,6 +17,7 @@
 //                                        Exit, and "exit-start" when No is clicked in the
 //                                        save question's message box
 #include "BenchClock.h"
+#include "FirstPaint.h"
 #include "app/MainSheet.h"
 #include "app/SettingsApp.h"
 #include "dialogs/ShowSettingsDialog.h"
@@ -31,10 +32,10 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
-#include <QWindow>
 #include <cstring>
 
 using namespace quentaro;
+using quentaro::bench::FirstPaint;
 using quentaro::bench::Mark;
 using quentaro::bench::NowNs;
 
@@ -73,34 +74,6 @@ void ExitAnsweringNo(CMainSheet& sheet) {
     // As the window's close button (or Alt+F4) closes it.
     sheet.close();
 }
-
-// Calls `then` once `window` has been painted and the paint has reached the screen.
-class FirstPaint : public QObject {
-public:
-    FirstPaint(QWidget* window, std::function<void()> then) : mWindow(window), mThen(std::move(then)) {
-        qApp->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!mExposed && event->type() == QEvent::Expose &&
-            watched == static_cast<QObject*>(mWindow->windowHandle())) {
-            mExposed = true;
-            Mark("exposed");
-        }
-        if (!mSeen && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == mWindow) {
-            mSeen = true;
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, mWindow, mThen);
-        }
-        return false;
-    }
-
-private:
-    QWidget* mWindow;
-    std::function<void()> mThen;
-    bool mExposed = false;
-    bool mSeen = false;
-};
 
 void VisitPages(CMainSheet& sheet) {
     const int count = sheet.PageCount();
