@@ -29,7 +29,8 @@ bool ReadPortText(std::string_view text, PortName& port) {
         return true;
     }
     unsigned long number = 0;
-    if (!SmallNumber(WithoutComPrefix(text), number) || number < static_cast<unsigned long>(kFirstPortNumber) ||
+    if (!SmallNumber(WithoutComPrefix(text), number) ||
+        number < static_cast<unsigned long>(kFirstPortNumber) ||
         number > static_cast<unsigned long>(kLastPortNumber))
         return false;
     port = PortName{static_cast<int>(number), {}};

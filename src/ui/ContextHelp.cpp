@@ -69,8 +69,8 @@ bool CContextHelp::ShowContextHelp(QWidget* control, const QPoint& globalPos) {
 
 CHelpWindow* CContextHelp::EnsureHelpWindow() {
     if (mHelpWindow == nullptr) {
-        const auto create =
-            ModuleFunction<HelpWindowFactory>(kHelpModuleFile, kHelpWindowFactory, mHelpModuleError);
+        const auto create = ModuleFunction<HelpWindowFactory>(kHelpModuleFile,
+                                                              kHelpWindowFactory, mHelpModuleError);
         if (create == nullptr) {
             // As a help viewer that is missing: nothing opens and the user is told nothing.
             ReportModuleFailure(QStringLiteral("the help window cannot be opened"),

@@ -15,8 +15,9 @@ void* ModuleFunction(const char* fileName, const char* symbol, QString& reason) 
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* error = ::dlerror();
-        reason = error != nullptr ? QString::fromLocal8Bit(error)
-                                  : QString::fromStdString(path) + QStringLiteral(": cannot be loaded");
+        reason = error != nullptr
+                     ? QString::fromLocal8Bit(error)
+                     : QString::fromStdString(path) + QStringLiteral(": cannot be loaded");
         return nullptr;
     }
     ::dlerror();

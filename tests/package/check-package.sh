@@ -1,9 +1,9 @@
 #!/bin/bash
 # Builds the Debian package from this build tree and checks it as a distribution would:
 # lintian, the desktop entry and AppStream file, then the package unpacked into a scratch
-# root: its programs find their data and help there, its two modules load, its report matches the build tree's
-# byte for byte, each manual page renders without warnings, and bash completes the
-# commands of quentaro-cli.
+# root: its programs find their data and help there, its two modules load, its report
+# matches the build tree's byte for byte, each manual page renders without warnings, and
+# bash completes the commands of quentaro-cli.
 #   check-package.sh SOURCE_DIR BUILD_DIR
 set -u
 source_dir=$1

@@ -126,7 +126,8 @@ def main():
             print(f"{label:16}{b:10.1f}{e:10.1f}{e / b:8.3f}{z:18.1f}{e / z:8.3f}")
         for other, title in (("bare", "bare"), ("sized", "bare " + size)):
             ratios = sorted(e / b for b, e in zip(shown[other], shown["editor"]))
-            print(f"shown, ratio to {title} in each round (median {statistics.median(ratios):.3f}): "
+            print(f"shown, ratio to {title} in each round "
+                  f"(median {statistics.median(ratios):.3f}): "
                   f"{' '.join(f'{r:.2f}' for r in ratios)}")
         print(f"start-up phases, medians (ms):{'bare':>20}{'editor':>10}{'bare ' + size:>18}")
         for label, _ in PHASES:

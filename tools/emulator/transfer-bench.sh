@@ -9,8 +9,9 @@
 #   tools/emulator/transfer-bench.sh [BIN_DIR] [RUNS]
 #
 # BAUDS (default "0 9600 115200", 0: unpaced) and LINES (default "serial tcp rfc2217")
-# choose the rows; ser2net runs with "chardelay: false" (see below). A run is timed from just before quentaro-cli starts to just after it
-# ended, with the shell's own clock (no timing process of its own in the figure).
+# choose the rows; ser2net runs with "chardelay: false" (see below). A run is timed from
+# just before quentaro-cli starts to just after it ended, with the shell's own clock (no
+# timing process of its own in the figure).
 #
 # A figure, not a test: nothing here fails on a slow machine.
 set -eu
