@@ -13,6 +13,7 @@
 #include "ui/AppIcon.h"
 #include "ui/FileDialogs.h"
 #include "ui/PageStack.h"
+#include "ui/SurfaceWarmUp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,8 +121,10 @@ bool CMainSheet::Startup() {
         RestoreWindowPosition(this);
     if (fillScreen)
         setWindowState(windowState() | Qt::WindowMaximized);
-    if (!mOptions.mBatch)
+    if (!mOptions.mBatch) {
         show();
+        mSurfaceWarmUp = WarmUpBackingStore(this);
+    }
     // The help texts are read while the window system puts the window on the screen: the
     // first paint does not need them.
     mContextHelp.LoadHelpFiles(HelpDirectory());

@@ -26,6 +26,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -319,6 +320,8 @@ private:
     int mExitStatus = 0;
     CContextHelp mContextHelp{this};
     std::unique_ptr<LinkTransport> mMainPort;
+    // Maps the first window's backing store while the window system shows the window.
+    std::jthread mSurfaceWarmUp;
 };
 
 } // namespace quentaro
