@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
+#include <qdrawutil.h>
 #include <algorithm>
 #include <optional>
 
@@ -18,11 +19,18 @@ namespace {
 constexpr int kFrameBorder = 6;
 constexpr int kFusionTopGap = 3; // Fusion's gap above a box's frame
 
+// The style's own picture, loaded once (the style looks it up by name for every frame it
+// draws). Never freed: it may outlive the application object.
+const QPixmap& FusionFramePicture() {
+    static const auto* const picture =
+        new QPixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    return *picture;
+}
+
 // The centre's colour, read once; nullopt when the picture's centre is not one colour.
 const std::optional<QColor>& FusionCentreColour() {
     static const std::optional<QColor> centre = []() -> std::optional<QColor> {
-        const QPixmap picture(
-            QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+        const QPixmap& picture = FusionFramePicture();
         const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
         if (picture.devicePixelRatio() != 1.0 || image.width() <= 2 * kFrameBorder ||
             image.height() <= 2 * kFrameBorder)
@@ -59,7 +67,8 @@ QRect CPageGroupBox::FusionFrameCentre(const QStyleOptionGroupBox& option) const
 
 void CPageGroupBox::paintEvent(QPaintEvent* event) {
     // As QGroupBox paints itself, once for each band of the area to paint. With the Fusion
-    // style the frame's centre is left out of the style's drawing and filled instead.
+    // style the frame is drawn here from the style's picture, less its centre, which is
+    // filled instead.
     QStylePainter painter(this);
     QStyleOptionGroupBox option;
     initStyleOption(&option);
@@ -86,7 +95,18 @@ void CPageGroupBox::paintEvent(QPaintEvent* event) {
         } else {
             painter.setClipRegion(QRegion(band).subtracted(QRegion(centre)));
         }
-        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+        if (centre.isEmpty()) {
+            painter.drawComplexControl(QStyle::CC_GroupBox, option);
+        } else {
+            // Fusion's frame drawn as the style draws it, from the picture held here; the
+            // title and check box, if the band reaches them, by the style over it.
+            const QMargins borders(kFrameBorder, kFrameBorder, kFrameBorder, kFrameBorder);
+            qDrawBorderPixmap(&painter, centre + borders, borders, FusionFramePicture());
+            if ((option.subControls & ~QStyle::SC_GroupBoxFrame) != 0) {
+                option.subControls &= ~QStyle::SC_GroupBoxFrame;
+                painter.drawComplexControl(QStyle::CC_GroupBox, option);
+            }
+        }
         if (const QRect fill = band & centre; !fill.isEmpty()) {
             painter.setClipRect(fill);
             painter.fillRect(fill, *FusionCentreColour());

@@ -7,7 +7,8 @@
 // than the drawing itself (it made up most of a page's time to show again). The box is
 // therefore painted in bands of fewer lines: the same picture, pixel for pixel (each band
 // only clips), drawn by the painting thread alone. With the Fusion style, whose stretched
-// centre is one colour, the centre is filled with that colour instead of stretched.
+// centre is one colour, the centre is filled with that colour instead of stretched, and the
+// frame around it is drawn as the style draws it, without asking the style for each band.
 #pragma once
 
 #include <QGroupBox>
