@@ -43,7 +43,7 @@ QString WindowTitle(const std::string& fileName, std::uint8_t configVersion) {
 
 CMainSheet::CMainSheet(QWidget* parent, std::span<const PageRegistration> pages)
     : QMainWindow(parent), mRegistry(pages) {
-    setWindowIcon(AppIcon());
+    setWindowIcon(FirstAppIcon());
     SetActiveDocument(&mDocument);
     BuildPages();
     BuildActions();
@@ -123,6 +123,8 @@ bool CMainSheet::Startup() {
         setWindowState(windowState() | Qt::WindowMaximized);
     if (!mOptions.mBatch) {
         show();
+        // The window system has the window to map by now; the icon's other sizes follow.
+        setWindowIcon(AppIcon());
         mSurfaceWarmUp = WarmUpBackingStore(this);
     }
     // The help texts are read while the window system puts the window on the screen: the

@@ -50,6 +50,17 @@ QIcon AppIcon() {
     return icon;
 }
 
+QIcon FirstAppIcon() {
+    static const QIcon icon = [] {
+        QIcon made;
+        const QList<QSize> sizes = AppIcon().availableSizes();
+        if (!sizes.isEmpty())
+            made.addPixmap(AppIcon().pixmap(sizes.front()));
+        return made;
+    }();
+    return icon;
+}
+
 QPixmap AboutPicture(int width) {
     InitResources();
     QSvgRenderer renderer(QStringLiteral(":/quentaro/about.svg"));

@@ -13,6 +13,11 @@ namespace quentaro {
 inline constexpr std::array kWindowIconSizes = {16, 22, 24, 32, 48, 64, 128};
 
 QIcon AppIcon();
+// The icon at its smallest size alone, for a window to be created with before it is shown:
+// the window system gets each size's pixels when the window is made (100 KB for all of them,
+// which took 2 to 3 ms before the first window could be shown), and a window shown this way
+// gets AppIcon() once it is on its way to the screen.
+QIcon FirstAppIcon();
 // The About box's banner, `width` pixels wide.
 QPixmap AboutPicture(int width);
 

@@ -7,6 +7,7 @@
 #include "TestPage.h"
 #include "app/StoredSettings.h"
 #include "ui/HelpWindow.h"
+#include "ui/AppIcon.h"
 #include "ui/ControlIds.h"
 #include "pages/LevelTab.h"
 #include "pages/PageRegistry.h"
@@ -122,6 +123,8 @@ void MainSheetTest::StartWithoutFileOpensDefaultUntitled() {
     QVERIFY(started);
     QVERIFY(mSheet->isVisible());
     QCOMPARE(mSheet->windowTitle(), QStringLiteral("New File - OVRIN Settings (6.1)"));
+    // Created with the icon's smallest size, the shown window has every size.
+    QCOMPARE(mSheet->windowHandle()->icon().availableSizes(), AppIcon().availableSizes());
     QVERIFY(mSheet->mUntitled);
     QCOMPARE(mSheet->mFileName, std::string("New File"));
     QVERIFY(mSheet->mSaveTarget.empty());
