@@ -22,8 +22,8 @@ constexpr int kFusionTopGap = 3; // Fusion's gap above a box's frame
 // The style's own picture, loaded once (the style looks it up by name for every frame it
 // draws). Never freed: it may outlive the application object.
 const QPixmap& FusionFramePicture() {
-    static const auto* const picture =
-        new QPixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    static const auto* const picture = new QPixmap(
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
     return *picture;
 }
 
