@@ -92,12 +92,9 @@ void CPageGroupBox::paintEvent(QPaintEvent* event) {
         option.subControls = band.intersects(title) ? all : (all & QStyle::SC_GroupBoxFrame);
         if (centre.isEmpty()) {
             painter.setClipRect(band);
-        } else {
-            painter.setClipRegion(QRegion(band).subtracted(QRegion(centre)));
-        }
-        if (centre.isEmpty()) {
             painter.drawComplexControl(QStyle::CC_GroupBox, option);
         } else {
+            painter.setClipRegion(QRegion(band).subtracted(QRegion(centre)));
             // Fusion's frame drawn as the style draws it, from the picture held here; the
             // title and check box, if the band reaches them, by the style over it.
             const QMargins borders(kFrameBorder, kFrameBorder, kFrameBorder, kFrameBorder);
