@@ -1,8 +1,8 @@
 #include "ui/Modules.h"
 
 #include "model/ProgramPaths.h"
+#include "model/UserPrompt.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <dlfcn.h>
 
@@ -32,11 +32,8 @@ void* ModuleFunction(const char* fileName, const char* symbol, QString& reason) 
 }
 
 void ReportModuleFailure(const QString& what, const QString& reason) {
-    QString program = QCoreApplication::applicationName();
-    if (program.isEmpty())
-        program = QStringLiteral("quentaro");
-    std::fprintf(stderr, "%s: %s: %s\n", program.toLocal8Bit().constData(),
-                 what.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s: %s\n", kAppName, what.toLocal8Bit().constData(),
+                 reason.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
