@@ -1,10 +1,10 @@
 // The main window's menus, toolbar and status bar: the commands with their keys, icons
 // and hint texts, and the status line that shows the hints and what each command did.
 #include "app/MainSheet.h"
+#include "ui/StylePictures.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -82,18 +82,11 @@ QIcon ToolbarIcon(const QStyle& style, const char* themeName, QStyle::StandardPi
     // too). The Fusion style's pictures are then read from its files directly, at the
     // sizes a 16-pixel toolbar draws (16, and 32 on a doubled screen).
     const QString theme = QIcon::themeName();
-    if ((theme.isEmpty() || theme == QLatin1String("hicolor")) &&
-        style.name() == QLatin1String("fusion")) {
-        // Read as PNG, without asking every image plugin first what the file is.
+    if ((theme.isEmpty() || theme == QLatin1String("hicolor")) && IsFusionStyle(style)) {
         QIcon icon;
         for (const int size : {16, 32}) {
-            QImageReader reader(
-                QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
-                    .arg(QLatin1String(styleFile))
-                    .arg(size),
-                "png");
-            reader.setAutoDetectImageFormat(false);
-            const QImage image = reader.read();
+            const QImage image = ReadStylePicture(
+                QStringLiteral("%1-%2.png").arg(QLatin1String(styleFile)).arg(size));
             if (image.size() == QSize(size, size))
                 icon.addPixmap(QPixmap::fromImage(image));
         }

@@ -6,6 +6,7 @@
 #include "ui/FileDialogs.h"
 #include "app/MainSheet.h"
 #include "ui/QtPrompt.h"
+#include "ui/StylePictures.h"
 #include "app/SettingsCommandLine.h"
 #include "model/UserPrompt.h"
 
@@ -60,6 +61,7 @@ void SetUpApplication() {
     // on first use. Starting them costs more than the editor's fills take, for the first
     // window 4 ms of its 20 ms paint: one helper thread does them.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    InstallEditorStyle();
 }
 
 int CSettingsApp::Run(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "pages/PageGroupBox.h"
 
+#include "ui/StylePictures.h"
+
 #include <QImage>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -22,8 +24,8 @@ constexpr int kFusionTopGap = 3; // Fusion's gap above a box's frame
 // The style's own picture, loaded once (the style looks it up by name for every frame it
 // draws). Never freed: it may outlive the application object.
 const QPixmap& FusionFramePicture() {
-    static const auto* const picture = new QPixmap(
-        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    static const auto* const picture =
+        new QPixmap(QPixmap::fromImage(ReadStylePicture(QStringLiteral("fusion_groupbox.png"))));
     return *picture;
 }
 
@@ -50,8 +52,8 @@ const std::optional<QColor>& FusionCentreColour() {
 CPageGroupBox::CPageGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
 
 QRect CPageGroupBox::FusionFrameCentre(const QStyleOptionGroupBox& option) const {
-    if (!FusionCentreColour() || style()->name() != QLatin1String("fusion") ||
-        devicePixelRatio() != 1.0 || !(option.subControls & QStyle::SC_GroupBoxFrame))
+    if (!FusionCentreColour() || !IsFusionStyle(*style()) || devicePixelRatio() != 1.0 ||
+        !(option.subControls & QStyle::SC_GroupBoxFrame))
         return {};
     // Where Fusion puts the frame: below the title or check box, if the box has either.
     const int topGap =
