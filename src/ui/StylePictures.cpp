@@ -11,8 +11,8 @@ namespace quentaro {
 
 namespace {
 
-// The sizes of the extension arrows among the style pictures (the horizontal toolbar's arrow
-// points down and is wider than tall, the vertical one's the other way round).
+// The extension arrows' pictures, each named by its width: the horizontal toolbar's arrow is
+// wider than tall (8x5, 16x10, 32x20), the vertical one's the other way round.
 constexpr int kHorizontalArrowSizes[] = {8, 16, 32};
 constexpr int kVerticalArrowSizes[] = {5, 10, 20};
 

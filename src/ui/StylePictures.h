@@ -3,7 +3,7 @@
 // Qt reads a picture file whose format it is not told for certain by asking every image
 // plugin installed whether it can read it, and so loads them all (GIF, ICO, JPEG with
 // libjpeg, SVG), even for the PNG pictures built into Qt itself. The menu bar and the toolbar
-// do so when they are made, for their extension arrows: 2 to 3 ms of the first window, for
+// do so when they are made, for their extension arrows: about 2 ms of the first window, for
 // plugins the editor never needs to show it. The editor reads the Fusion pictures it draws
 // as what they are, PNG, and its style hands out the extension arrows read that way.
 #pragma once
