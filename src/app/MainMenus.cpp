@@ -83,15 +83,10 @@ QIcon ToolbarIcon(const QStyle& style, const char* themeName, QStyle::StandardPi
     // sizes a 16-pixel toolbar draws (16, and 32 on a doubled screen).
     const QString theme = QIcon::themeName();
     if ((theme.isEmpty() || theme == QLatin1String("hicolor")) && IsFusionStyle(style)) {
-        QIcon icon;
-        for (const int size : {16, 32}) {
-            const QImage image = ReadStylePicture(
-                QStringLiteral("%1-%2.png").arg(QLatin1String(styleFile)).arg(size));
-            if (image.size() == QSize(size, size))
-                icon.addPixmap(QPixmap::fromImage(image));
-        }
+        constexpr int kWidths[] = {16, 32};
+        const QIcon icon = StylePictureIcon(QLatin1String(styleFile), kWidths);
         // A Qt whose style keeps its pictures elsewhere is asked as usual.
-        if (icon.availableSizes().size() == 2)
+        if (!icon.isNull())
             return icon;
     }
     return QIcon::fromTheme(QString::fromLatin1(themeName), style.standardIcon(fallback));

@@ -5,7 +5,6 @@
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <span>
 
 namespace quentaro {
 
@@ -16,19 +15,6 @@ namespace {
 constexpr int kHorizontalArrowSizes[] = {8, 16, 32};
 constexpr int kVerticalArrowSizes[] = {5, 10, 20};
 
-// The arrow's pictures in one icon, or a null icon when any of them cannot be read.
-QIcon ArrowIcon(const char* direction, std::span<const int> sizes) {
-    QIcon icon;
-    for (const int size : sizes) {
-        const QImage picture = ReadStylePicture(
-            QStringLiteral("toolbar-ext-%1-%2.png").arg(QLatin1String(direction)).arg(size));
-        if (picture.isNull())
-            return {};
-        icon.addPixmap(QPixmap::fromImage(picture));
-    }
-    return icon;
-}
-
 } // namespace
 
 QImage ReadStylePicture(const QString& name) {
@@ -37,6 +23,17 @@ QImage ReadStylePicture(const QString& name) {
     // Told the format and told not to look further, the reader goes straight to PNG.
     reader.setAutoDetectImageFormat(false);
     return reader.read();
+}
+
+QIcon StylePictureIcon(const QString& stem, std::span<const int> widths) {
+    QIcon icon;
+    for (const int width : widths) {
+        const QImage picture = ReadStylePicture(QStringLiteral("%1-%2.png").arg(stem).arg(width));
+        if (picture.width() != width)
+            return {};
+        icon.addPixmap(QPixmap::fromImage(picture));
+    }
+    return icon;
 }
 
 bool IsFusionStyle(const QStyle& style) {
@@ -55,9 +52,9 @@ QIcon CEditorStyle::standardIcon(StandardPixmap which, const QStyleOption* optio
     if (!rightToLeft) {
         QIcon icon;
         if (which == SP_ToolBarHorizontalExtensionButton)
-            icon = ArrowIcon("h", kHorizontalArrowSizes);
+            icon = StylePictureIcon(QStringLiteral("toolbar-ext-h"), kHorizontalArrowSizes);
         else if (which == SP_ToolBarVerticalExtensionButton)
-            icon = ArrowIcon("v", kVerticalArrowSizes);
+            icon = StylePictureIcon(QStringLiteral("toolbar-ext-v"), kVerticalArrowSizes);
         if (!icon.isNull())
             return icon;
     }

@@ -11,12 +11,17 @@
 #include <QImage>
 #include <QProxyStyle>
 #include <QString>
+#include <span>
 
 namespace quentaro {
 
 // One of the PNG pictures Qt's styles share (`name` as "fusion_groupbox.png"), read without
 // asking any image plugin; a null image when this Qt has no such picture.
 QImage ReadStylePicture(const QString& name);
+
+// The pictures "STEM-WIDTH.png" of those, one for each width, in one icon; a null icon when
+// this Qt lacks any of them or one is not as wide as its name says.
+QIcon StylePictureIcon(const QString& stem, std::span<const int> widths);
 
 // True when `style` is Fusion, on its own or under the editor's style.
 bool IsFusionStyle(const QStyle& style);
