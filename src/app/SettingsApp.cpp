@@ -3,6 +3,7 @@
 #include "ui/RecordText.h"
 
 #include "ui/AppIcon.h"
+#include "ui/StartupHeap.h"
 #include "ui/FileDialogs.h"
 #include "app/MainSheet.h"
 #include "ui/QtPrompt.h"
@@ -86,6 +87,8 @@ int CSettingsApp::Run(int argc, char** argv) {
         gQtHandler = qInstallMessageHandler(QuietOffscreenMessages);
     }
 
+    // The heap's first 2 MB are mapped by a helper thread while the toolkit starts.
+    const std::jthread heapPages = ReserveStartupHeap();
     QApplication app(argc, argv);
     SetUpApplication();
 

@@ -2,6 +2,7 @@
 
 #include "ui/ControlIds.h"
 #include "pages/FieldMark.h"
+#include "pages/FixedList.h"
 #include "pages/NumberField.h"
 #include "ui/RecordText.h"
 #include "pages/PageGroupBox.h"
@@ -31,16 +32,6 @@ QString Latin(const char* text) {
 QString NameOf(const char* label) {
     return QString::fromStdString(AccessibleNameOf(label != nullptr ? label : ""));
 }
-
-// A list whose entries are set once. Qt measures every entry for each of its size hints
-// (Default Duration holds 200 entries). Both hints of a list that fits its entries are the
-// same measure, so the smallest size is taken from the size hint instead of measuring the
-// entries once more.
-class CFixedList : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
 
 } // namespace
 
@@ -215,7 +206,7 @@ QWidget* CFieldPage::BuildControl(Slot& slot, QWidget* parent) {
         list->setEditable(spec.Has(kFieldEditable));
         list->setInsertPolicy(QComboBox::NoInsert);
         for (const ListEntry& entry : DisplayEntries(spec))
-            list->addItem(Latin(entry.text), entry.data);
+            list->AddEntry(Latin(entry.text), entry.data);
         control = list;
         break;
     }

@@ -24,6 +24,7 @@
 #include "model/PageMembers.h"
 #include "model/UserPrompt.h"
 #include "ui/QtPrompt.h"
+#include "ui/StartupHeap.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -130,6 +131,7 @@ void OpenHelpAndIndex(CMainSheet& sheet) {
 int main(int argc, char** argv) {
     const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
     Mark("main");
+    const std::jthread heapPages = ReserveStartupHeap();
     QApplication app(argc, argv);
     Mark("app-made");
     SetUpApplication();

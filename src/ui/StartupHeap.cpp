@@ -1,0 +1,51 @@
+#include "ui/StartupHeap.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace quentaro {
+
+std::jthread ReserveStartupHeap(std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE) && defined(M_TOP_PAD)
+    // The heap grows in steps of this much from now on; what is freed at its top is kept up
+    // to this much instead of going back at once.
+    if (bytes == 0 || bytes > std::size_t{1} << 30 ||
+        mallopt(M_TOP_PAD, static_cast<int>(bytes)) != 1)
+        return {};
+    // Blocks small enough to come from the heap, taken until it has grown once; freed, they
+    // leave the new space at its top.
+    constexpr std::size_t kBlock = 32 * 1024;
+    auto* const before = static_cast<char*>(sbrk(0));
+    std::vector<void*> blocks;
+    blocks.reserve(64);
+    while (static_cast<char*>(sbrk(0)) == before && blocks.size() < 64) {
+        void* block = std::malloc(kBlock);
+        if (block == nullptr)
+            break;
+        blocks.push_back(block);
+    }
+    auto* const after = static_cast<char*>(sbrk(0));
+    for (void* block : blocks)
+        std::free(block);
+    if (before == reinterpret_cast<char*>(-1) || after <= before)
+        return {};
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(before) / page * page;
+    const std::uintptr_t length = reinterpret_cast<std::uintptr_t>(after) - start;
+    // Mapping a page writable leaves its contents as they are, so the heap may hand out and
+    // write these pages meanwhile. Should the heap have shrunk first, the call fails or maps
+    // what took its place, unchanged. A kernel without the call refuses it, and the pages are
+    // mapped on first touch as before.
+    return std::jthread(
+        [start, length] { madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE); });
+#else
+    (void)bytes;
+    return {};
+#endif
+}
+
+} // namespace quentaro
