@@ -3,6 +3,7 @@
 #include "ui/RecordText.h"
 
 #include "ui/AppIcon.h"
+#include "ui/FontConfiguration.h"
 #include "ui/StartupHeap.h"
 #include "ui/FileDialogs.h"
 #include "app/MainSheet.h"
@@ -87,10 +88,13 @@ int CSettingsApp::Run(int argc, char** argv) {
         gQtHandler = qInstallMessageHandler(QuietOffscreenMessages);
     }
 
-    // The heap's first 2 MB are mapped by a helper thread while the toolkit starts.
+    // While the toolkit starts, helper threads map the heap's first 2 MB and load the font
+    // configuration.
     const std::jthread heapPages = ReserveStartupHeap();
+    std::jthread fontConfiguration = LoadFontConfiguration();
     QApplication app(argc, argv);
     SetUpApplication();
+    fontConfiguration.join();
 
     StreamPrompt streamPrompt(stderr);
     QtUserPrompt qtPrompt;

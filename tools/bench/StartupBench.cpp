@@ -24,6 +24,7 @@
 #include "model/PageMembers.h"
 #include "model/UserPrompt.h"
 #include "ui/QtPrompt.h"
+#include "ui/FontConfiguration.h"
 #include "ui/StartupHeap.h"
 
 #include <QApplication>
@@ -132,9 +133,11 @@ int main(int argc, char** argv) {
     const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
     Mark("main");
     const std::jthread heapPages = ReserveStartupHeap();
+    std::jthread fontConfiguration = LoadFontConfiguration();
     QApplication app(argc, argv);
     Mark("app-made");
     SetUpApplication();
+    fontConfiguration.join();
     Mark("set-up");
     QApplication::setQuitOnLastWindowClosed(false);
 
