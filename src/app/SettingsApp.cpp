@@ -88,7 +88,7 @@ int CSettingsApp::Run(int argc, char** argv) {
         gQtHandler = qInstallMessageHandler(QuietOffscreenMessages);
     }
 
-    // While the toolkit starts, helper threads map the heap's first 2 MB and load the font
+    // While the toolkit starts, helper threads map the heap's first 1.5 MB and load the font
     // configuration.
     const std::jthread heapPages = ReserveStartupHeap();
     std::jthread fontConfiguration = LoadFontConfiguration();

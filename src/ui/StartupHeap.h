@@ -1,8 +1,9 @@
 // Every page of memory a process touches for the first time costs a trip into the kernel,
 // and on a virtual machine that trip is slow: about 9.5 us on the machines the editor is
-// measured on, where mapping the same pages in one call takes 1 us each. The editor's heap
-// grows by about 2 MB before its first window is painted, 4 kB at a time. Reserved here at
-// once, the heap's pages are mapped by a helper thread while the program starts.
+// measured on, where mapping the same pages in one call takes 1 us each. The editor's main
+// thread grows the heap by about 1.5 MB before its first window is painted, 4 kB at a time.
+// Reserved here at once, the heap's pages are mapped by a helper thread while the program
+// starts.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 
 namespace quentaro {
 
-inline constexpr std::size_t kStartupHeapBytes = std::size_t{2} << 20;
+inline constexpr std::size_t kStartupHeapBytes = std::size_t{3} << 19; // 1.5 MB
 
 // Grows the heap by `bytes` now and keeps at least that much at its top from then on (freed
 // memory above it goes back to the system as before). Returns the helper thread that maps the
