@@ -12,7 +12,9 @@ namespace quentaro {
 std::jthread ReserveStartupHeap(std::size_t bytes) {
 #if defined(MADV_POPULATE_WRITE) && defined(M_TOP_PAD)
     // The heap grows in steps of this much from now on; what is freed at its top is kept up
-    // to this much instead of going back at once.
+    // to this much instead of going back at once. Setting it also leaves glibc's threshold for
+    // giving large blocks mappings of their own at its 128 kB default, where it would otherwise
+    // rise as such blocks are freed.
     if (bytes == 0 || bytes > std::size_t{1} << 30 ||
         mallopt(M_TOP_PAD, static_cast<int>(bytes)) != 1)
         return {};

@@ -13,10 +13,11 @@ namespace quentaro {
 
 inline constexpr std::size_t kStartupHeapBytes = std::size_t{3} << 19; // 1.5 MB
 
-// Grows the heap by `bytes` now and keeps at least that much at its top from then on (freed
-// memory above it goes back to the system as before). Returns the helper thread that maps the
-// new pages (joined when it is destroyed), or no thread when the heap could not grow or the
-// system cannot map pages ahead; the program then runs as it would have.
+// Grows the heap now until at least `bytes` of it are free at its top, and keeps that much
+// there from then on (freed memory above it goes back to the system as before). Returns the
+// helper thread that maps the new pages (joined when it is destroyed), or no thread when the
+// heap could not grow or the system cannot map pages ahead; the program then runs as it would
+// have.
 std::jthread ReserveStartupHeap(std::size_t bytes = kStartupHeapBytes);
 
 } // namespace quentaro
