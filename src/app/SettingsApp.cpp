@@ -4,6 +4,7 @@
 
 #include "ui/AppIcon.h"
 #include "ui/FontConfiguration.h"
+#include "ui/SessionBus.h"
 #include "ui/StartupHeap.h"
 #include "ui/FileDialogs.h"
 #include "app/MainSheet.h"
@@ -88,6 +89,8 @@ int CSettingsApp::Run(int argc, char** argv) {
         gQtHandler = qInstallMessageHandler(QuietOffscreenMessages);
     }
 
+    // Settled before any other thread starts: it may change the environment.
+    CSessionBusCheck sessionBus;
     // While the toolkit starts, helper threads map the heap's first 1.5 MB and load the font
     // configuration.
     const std::jthread heapPages = ReserveStartupHeap();
@@ -95,6 +98,7 @@ int CSettingsApp::Run(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplication();
     fontConfiguration.join();
+    sessionBus.Settle();
 
     StreamPrompt streamPrompt(stderr);
     QtUserPrompt qtPrompt;

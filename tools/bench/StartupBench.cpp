@@ -25,6 +25,7 @@
 #include "model/UserPrompt.h"
 #include "ui/QtPrompt.h"
 #include "ui/FontConfiguration.h"
+#include "ui/SessionBus.h"
 #include "ui/StartupHeap.h"
 
 #include <QApplication>
@@ -132,12 +133,14 @@ void OpenHelpAndIndex(CMainSheet& sheet) {
 int main(int argc, char** argv) {
     const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
     Mark("main");
+    CSessionBusCheck sessionBus;
     const std::jthread heapPages = ReserveStartupHeap();
     std::jthread fontConfiguration = LoadFontConfiguration();
     QApplication app(argc, argv);
     Mark("app-made");
     SetUpApplication();
     fontConfiguration.join();
+    sessionBus.Settle();
     Mark("set-up");
     QApplication::setQuitOnLastWindowClosed(false);
 
