@@ -51,24 +51,24 @@ bool SessionBusReachable(const char* address, const char* runtimeDir, const std:
 }
 
 CSessionBusCheck::CSessionBusCheck() {
-    mUnreachable = !SessionBusReachable(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
+    mRefusing = !SessionBusReachable(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
                                         std::getenv("XDG_RUNTIME_DIR"), kProgramDir,
                                         std::getenv("PATH"), IsSocket, IsProgram);
-    if (mUnreachable)
+    if (mRefusing)
         ::setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBusAddress, 1);
 }
 
 CSessionBusCheck::~CSessionBusCheck() {
-    if (mUnreachable)
+    if (mRefusing)
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 void CSessionBusCheck::Settle() {
-    if (!mUnreachable)
+    if (!mRefusing)
         return;
     QDBusConnection::sessionBus();
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    mUnreachable = false;
+    mRefusing = false;
 }
 
 } // namespace quentaro

@@ -37,11 +37,12 @@ public:
     CSessionBusCheck(const CSessionBusCheck&) = delete;
     CSessionBusCheck& operator=(const CSessionBusCheck&) = delete;
 
-    bool Unreachable() const { return mUnreachable; }
+    // Whether the library is being told that no session bus is there.
+    bool Refusing() const { return mRefusing; }
     void Settle();
 
 private:
-    bool mUnreachable = false;
+    bool mRefusing = false;
 };
 
 } // namespace quentaro

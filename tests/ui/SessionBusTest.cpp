@@ -94,10 +94,10 @@ void SessionBusTest::UnreachableBusIsRefusedUntilSettled() {
     ScopedEnv runtime("XDG_RUNTIME_DIR", emptyDir);
     ScopedEnv path("PATH", emptyDir);
     CSessionBusCheck check;
-    QVERIFY(check.Unreachable());
+    QVERIFY(check.Refusing());
     QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(kNoSessionBusAddress));
     check.Settle();
-    QVERIFY(!check.Unreachable());
+    QVERIFY(!check.Refusing());
     QVERIFY(!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
     // The toolkit's attempt was made while the library was told there is no bus, and is kept.
     QVERIFY(!QDBusConnection::sessionBus().isConnected());
@@ -106,7 +106,7 @@ void SessionBusTest::UnreachableBusIsRefusedUntilSettled() {
 void SessionBusTest::NamedBusIsLeftAlone() {
     ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", std::string("unix:path=/nonexistent/bus"));
     CSessionBusCheck check;
-    QVERIFY(!check.Unreachable());
+    QVERIFY(!check.Refusing());
     check.Settle();
     QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("unix:path=/nonexistent/bus"));
 }
