@@ -52,8 +52,8 @@ bool SessionBusReachable(const char* address, const char* runtimeDir, const std:
 
 CSessionBusCheck::CSessionBusCheck() {
     mRefusing = !SessionBusReachable(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
-                                        std::getenv("XDG_RUNTIME_DIR"), kProgramDir,
-                                        std::getenv("PATH"), IsSocket, IsProgram);
+                                     std::getenv("XDG_RUNTIME_DIR"), kProgramDir,
+                                     std::getenv("PATH"), IsSocket, IsProgram);
     if (mRefusing)
         ::setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBusAddress, 1);
 }

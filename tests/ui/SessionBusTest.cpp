@@ -55,8 +55,8 @@ void SessionBusTest::WhereTheLibraryLooks_data() {
     QTest::newRow("a socket is no program")
         << none << QString() << QStringLiteral("/opt/a")
         << QStringList{QStringLiteral("socket /opt/a/dbus-launch")} << false;
-    QTest::newRow("nothing anywhere") << none << QString() << QStringLiteral("/opt/a:/opt/b")
-                                      << QStringList() << false;
+    QTest::newRow("nothing anywhere")
+        << none << QString() << QStringLiteral("/opt/a:/opt/b") << QStringList() << false;
 }
 
 void SessionBusTest::WhereTheLibraryLooks() {
