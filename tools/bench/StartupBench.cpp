@@ -6,7 +6,8 @@
 //                                        the window closes without questions; before
 //                                        "shown" the moments of the start-up: "main",
 //                                        "app-made" (QApplication), "set-up" (the program's
-//                                        names, icon and helper threads), "window-built"
+//                                        names, icon, helper threads joined and the one
+//                                        attempt to reach the session bus), "window-built"
 //                                        (CMainSheet constructed), "started" (Startup
 //                                        returned, the window shown) and "exposed" (the
 //                                        window system has put the window on the screen)

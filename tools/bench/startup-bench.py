@@ -66,7 +66,7 @@ def run(command, env):
 # measured from the one before.
 PHASES = (("launch to main (loading, linking)", "main"),
           ("QApplication", "app-made"),
-          ("names, icon, helper threads", "set-up"),
+          ("names, icon, helper threads, bus", "set-up"),
           ("main window built", "window-built"),
           ("start-up (file, page, show)", "started"),
           ("window system puts it on screen", "exposed"),
