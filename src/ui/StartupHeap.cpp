@@ -1,16 +1,18 @@
 #include "ui/StartupHeap.h"
 
-#include <cstdint>
+#include "ui/PagesAhead.h"
+
 #include <cstdlib>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 namespace quentaro {
 
 std::jthread ReserveStartupHeap(std::size_t bytes) {
-#if defined(MADV_POPULATE_WRITE) && defined(M_TOP_PAD)
+#ifdef M_TOP_PAD
+    if (!kCanMapPagesAhead)
+        return {};
     // The heap grows in steps of this much from now on; what is freed at its top is kept up
     // to this much instead of going back at once. Setting it also leaves glibc's threshold for
     // giving large blocks mappings of their own at its 128 kB default, where it would otherwise
@@ -35,15 +37,8 @@ std::jthread ReserveStartupHeap(std::size_t bytes) {
         std::free(block);
     if (before == reinterpret_cast<char*>(-1) || after <= before)
         return {};
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(before) / page * page;
-    const std::uintptr_t length = reinterpret_cast<std::uintptr_t>(after) - start;
-    // Mapping a page writable leaves its contents as they are, so the heap may hand out and
-    // write these pages meanwhile. Should the heap have shrunk first, the call fails or maps
-    // what took its place, unchanged. A kernel without the call refuses it, and the pages are
-    // mapped on first touch as before.
-    return std::jthread(
-        [start, length] { madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE); });
+    // The heap may hand out and write these pages while they are mapped.
+    return MapPagesAhead(before, static_cast<std::size_t>(after - before));
 #else
     (void)bytes;
     return {};
