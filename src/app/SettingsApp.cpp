@@ -4,7 +4,6 @@
 
 #include "ui/AppIcon.h"
 #include "ui/FontConfiguration.h"
-#include "ui/SessionBus.h"
 #include "ui/StartupHeap.h"
 #include "ui/FileDialogs.h"
 #include "app/MainSheet.h"
@@ -67,6 +66,15 @@ void SetUpApplication() {
     InstallEditorStyle();
 }
 
+CStartupHelpers::CStartupHelpers()
+    : mHeapPages(ReserveStartupHeap()), mFontConfiguration(LoadFontConfiguration()) {}
+
+void CStartupHelpers::ApplicationMade() {
+    if (mFontConfiguration.joinable())
+        mFontConfiguration.join();
+    mSessionBus.Settle();
+}
+
 int CSettingsApp::Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     // Answered before anything else, display or not.
@@ -89,16 +97,10 @@ int CSettingsApp::Run(int argc, char** argv) {
         gQtHandler = qInstallMessageHandler(QuietOffscreenMessages);
     }
 
-    // Settled before any other thread starts: it may change the environment.
-    CSessionBusCheck sessionBus;
-    // While the toolkit starts, helper threads map the heap's first 1.5 MB and load the font
-    // configuration.
-    const std::jthread heapPages = ReserveStartupHeap();
-    std::jthread fontConfiguration = LoadFontConfiguration();
+    CStartupHelpers helpers;
     QApplication app(argc, argv);
     SetUpApplication();
-    fontConfiguration.join();
-    sessionBus.Settle();
+    helpers.ApplicationMade();
 
     StreamPrompt streamPrompt(stderr);
     QtUserPrompt qtPrompt;

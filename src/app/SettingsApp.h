@@ -6,7 +6,10 @@
 // 2 for a refused command line.
 #pragma once
 
+#include "ui/SessionBus.h"
+
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quentaro {
@@ -22,6 +25,22 @@ inline constexpr const char* kNoDisplayText =
 // What every start of the editor sets on the application object once it exists: the
 // program's names and icon, and the toolkit's helper threads.
 void SetUpApplication();
+
+// What every start of the editor does beside the toolkit's own start: made before the
+// application object and before any other thread (it may change the environment), it checks
+// for a session bus and starts the helper threads that map the start-up heap and load
+// the font configuration; ApplicationMade(), once the application object exists and
+// SetUpApplication() has run, waits for the font configuration and settles the session bus.
+class CStartupHelpers {
+public:
+    CStartupHelpers();
+    void ApplicationMade();
+
+private:
+    CSessionBusCheck mSessionBus;
+    std::jthread mHeapPages;
+    std::jthread mFontConfiguration;
+};
 
 class CSettingsApp {
 public:

@@ -25,9 +25,6 @@
 #include "model/PageMembers.h"
 #include "model/UserPrompt.h"
 #include "ui/QtPrompt.h"
-#include "ui/FontConfiguration.h"
-#include "ui/SessionBus.h"
-#include "ui/StartupHeap.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -134,14 +131,11 @@ void OpenHelpAndIndex(CMainSheet& sheet) {
 int main(int argc, char** argv) {
     const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
     Mark("main");
-    CSessionBusCheck sessionBus;
-    const std::jthread heapPages = ReserveStartupHeap();
-    std::jthread fontConfiguration = LoadFontConfiguration();
+    CStartupHelpers helpers;
     QApplication app(argc, argv);
     Mark("app-made");
     SetUpApplication();
-    fontConfiguration.join();
-    sessionBus.Settle();
+    helpers.ApplicationMade();
     Mark("set-up");
     QApplication::setQuitOnLastWindowClosed(false);
 
